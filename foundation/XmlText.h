@@ -1,0 +1,24 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <libxml/xmlstring.h>
+
+#include <string>
+
+// Text crossing into libxml2: every character outside 32..126 becomes "&#N;"
+// with its decimal code, so the result is plain ASCII. The library's content
+// setter turns such references back into the characters themselves.
+std::string EscapeForXml(const wxString& text);
+
+// Text coming out of libxml2: its UTF-8 bytes, each widened to one character.
+// Signatures are computed over this form, so it must not decode UTF-8.
+wxString FromXml(const xmlChar* text);
+
+// Library memory holding the text, for calls that take ownership; freed with xmlFree.
+xmlChar* XmlStrdup(const std::string& text);
+
+inline const xmlChar* AsXmlChars(const std::string& text)
+{
+    return reinterpret_cast<const xmlChar*>(text.c_str());
+}

@@ -1,0 +1,132 @@
+#include "CryptoHelpers.h"
+#include "KeyText.h"
+#include "Xml2Document.h"
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the real tarvik2014-tool with the arguments (already shell-quoted).
+Outcome RunTool(const std::string& arguments)
+{
+    static TempDir scratch;
+    const char* buildDir = std::getenv("TARVIK_BUILD_DIR");
+    const std::string tool = std::string(buildDir != nullptr ? buildDir : ".") + "/tools/tarvik2014-tool";
+    const std::string command = tool + " " + arguments + " >" + scratch.File("out") + " 2>" + scratch.File("err");
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, scratch.Read("out"), scratch.Read("err")};
+}
+
+int Lines(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+} // namespace
+
+TEST(ToolVerbs, SignThenVerifyWithDefaultAndGivenPassPhrases)
+{
+    TempDir dir;
+    dir.Write("a.xml", "<results><data><v>1</v></data><other/></results>");
+    const std::string file = dir.File("a.xml");
+
+    Outcome signedDefault = RunTool("sign " + file);
+    ASSERT_EQ(signedDefault.exitCode, 0) << signedDefault.err;
+    Xml2Document document;
+    ASSERT_TRUE(document.ParseFile(file, false));
+    EXPECT_TRUE(document.CheckSig(GetKeyText(kSigningKeyText), ""));
+    EXPECT_EQ(RunTool("verify " + file).exitCode, 0);
+
+    ASSERT_EQ(RunTool("sign " + file + " --node /results/data --passphrase 'secret words'").exitCode, 0);
+    EXPECT_EQ(RunTool("verify " + file + " --node /results/data --passphrase 'secret words'").exitCode, 0);
+    const Outcome wrong = RunTool("verify " + file + " --node /results/data --passphrase 'other words!'");
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(Lines(wrong.err), 1);
+    EXPECT_NE(wrong.err.find("does not hold"), std::string::npos) << wrong.err;
+}
+
+TEST(ToolVerbs, VerifyFailsAfterAnEdit)
+{
+    TempDir dir;
+    dir.Write("a.xml", "<config><name>value</name></config>");
+    ASSERT_EQ(RunTool("sign " + dir.File("a.xml")).exitCode, 0);
+    std::string content = dir.Read("a.xml");
+    content.replace(content.find("value"), 5, "valuE");
+    dir.Write("a.xml", content);
+    EXPECT_EQ(RunTool("verify " + dir.File("a.xml")).exitCode, 1);
+}
+
+TEST(ToolVerbs, BadInputGivesOneLineAndExitCode2AndLeavesFilesAlone)
+{
+    TempDir dir;
+    dir.Write("text.txt", "not < xml");
+    dir.Write("a.xml", "<config/>");
+    const std::string cases[] = {
+        "sign " + dir.File("missing.xml"),
+        "verify " + dir.File("missing.xml"),
+        "sign " + dir.File("text.txt"),
+        "sign " + dir.File("a.xml") + " --node /config/none",
+        "verify " + dir.File("a.xml") + " --node /other",
+        "sign " + dir.File("a.xml") + " --bogus x",
+        "sign " + dir.File("a.xml") + " --node",
+        "sign",
+        "sha1 " + dir.File("missing.xml"),
+        "expand",
+        "frobnicate",
+        "",
+    };
+    for (const std::string& arguments : cases) {
+        const Outcome outcome = RunTool(arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << arguments;
+        EXPECT_EQ(Lines(outcome.err), 1) << arguments << ": " << outcome.err;
+    }
+    EXPECT_EQ(dir.Read("text.txt"), "not < xml");
+    EXPECT_EQ(dir.Read("a.xml"), "<config/>");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
+}
+
+TEST(ToolVerbs, ExpandSha1AndHelp)
+{
+    TempDir dir;
+    dir.Write("abc.txt", "abc");
+    ScopedEnv root("BENCHMARK_DIR", "/opt/tarvik");
+    EXPECT_EQ(RunTool("expand '%BENCHMARK_DIR%/Config/'").out, "/opt/tarvik/Config/\n");
+    EXPECT_EQ(RunTool("sha1 " + dir.File("abc.txt")).out, "a9993e364706816aba3e25717850c26c9cd0d89d\n");
+    const Outcome help = RunTool("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* verb : {"expand TEXT", "sign FILE", "verify FILE", "sha1 FILE"})
+        EXPECT_NE(help.out.find(verb), std::string::npos) << verb;
+}
+
+TEST(ToolVerbs, UsesTheKeySourceSettingLikeEveryProgram)
+{
+    TempDir dir;
+    std::string source;
+    for (size_t i = 0; i < kKeySourceLength; ++i)
+        source.push_back(static_cast<char>('0' + i % 10));
+    dir.Write("key.txt", source);
+    dir.Write("a.xml", "<config/>");
+    ScopedEnv key("BENCHMARK_KEY_SOURCE_FILE", dir.File("key.txt"));
+    ASSERT_EQ(RunTool("sign " + dir.File("a.xml")).exitCode, 0);
+    Xml2Document document;
+    ASSERT_TRUE(document.ParseFile(dir.File("a.xml"), false));
+    EXPECT_TRUE(document.CheckSig(GetKeyText(kSigningKeyText), ""));
+    {
+        ScopedEnv builtIn("BENCHMARK_KEY_SOURCE_FILE", std::nullopt);
+        EXPECT_EQ(RunTool("verify " + dir.File("a.xml")).exitCode, 1);
+    }
+    dir.Write("key.txt", "too short");
+    EXPECT_EQ(RunTool("verify " + dir.File("a.xml")).exitCode, 2);
+}

@@ -1,0 +1,64 @@
+#include "Tool.h"
+
+#include "ExpandVerb.h"
+#include "Sha1Verb.h"
+#include "SignVerb.h"
+#include "ToolOutput.h"
+#include "VerifyVerb.h"
+
+#include <wx/log.h>
+
+Tool::Tool()
+{
+    m_verbs.push_back(std::make_unique<ExpandVerb>());
+    m_verbs.push_back(std::make_unique<SignVerb>());
+    m_verbs.push_back(std::make_unique<VerifyVerb>());
+    m_verbs.push_back(std::make_unique<Sha1Verb>());
+}
+
+ToolVerb* Tool::FindVerb(const wxString& name) const
+{
+    for (const auto& verb : m_verbs) {
+        if (verb->Name() == name)
+            return verb.get();
+    }
+    return nullptr;
+}
+
+wxString Tool::Usage() const
+{
+    wxString usage = "usage: tarvik2014-tool [--verbose] VERB [ARGUMENTS]\n\nverbs:\n";
+    for (const auto& verb : m_verbs)
+        usage += wxString::Format("  %-46s %s\n", verb->Synopsis(), verb->Summary());
+    usage += "\nExit codes: 0 success, 1 the check or operation failed, 2 bad input.";
+    return usage;
+}
+
+int Tool::Run(const std::vector<wxString>& arguments)
+{
+    std::vector<wxString> rest = arguments;
+    // Library log records are for diagnosis only; each verb reports its own
+    // errors in one line.
+    const bool verbose = !rest.empty() && rest.front() == "--verbose";
+    if (verbose) {
+        rest.erase(rest.begin());
+        wxLog::SetVerbose(true);
+    } else {
+        wxLog::EnableLogging(false);
+    }
+    if (rest.empty()) {
+        PrintError("usage", "no verb given (try --help)");
+        return kExitBadInput;
+    }
+    if (rest.front() == "--help" || rest.front() == "-h" || rest.front() == "help") {
+        PrintLine(Usage());
+        return kExitSuccess;
+    }
+    ToolVerb* verb = FindVerb(rest.front());
+    if (verb == nullptr) {
+        PrintError(rest.front(), "unknown verb (try --help)");
+        return kExitBadInput;
+    }
+    rest.erase(rest.begin());
+    return verb->Run(rest);
+}
