@@ -149,7 +149,10 @@ std::string Xml2Document::DumpDocument(bool format) const
 {
     xmlChar* memory = nullptr;
     int size = 0;
-    xmlDocDumpFormatMemoryEnc(m_document, &memory, &size, EncodingOrNull(), format ? 1 : 0);
+    // Written files and signed text always agree: both say UTF-8 when the
+    // encoding field is empty.
+    const char* encoding = EncodingOrNull();
+    xmlDocDumpFormatMemoryEnc(m_document, &memory, &size, encoding != nullptr ? encoding : "UTF-8", format ? 1 : 0);
     std::string bytes;
     if (memory != nullptr)
         bytes.assign(reinterpret_cast<const char*>(memory), static_cast<size_t>(size));
@@ -161,12 +164,7 @@ int Xml2Document::SaveFile(const wxString& fileName)
 {
     if (!IsValid())
         return -1;
-    const bool defaultEncoding = m_encoding.empty();
-    if (defaultEncoding)
-        m_encoding = "UTF-8";
     const std::string bytes = DumpDocument(true);
-    if (defaultEncoding)
-        m_encoding.clear();
     if (bytes.empty() || !AtomicFile::WriteWhole(fileName, bytes))
         return -1;
     return static_cast<int>(bytes.size());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -15,7 +16,14 @@ public:
     std::vector<wxString> records;
 
 protected:
-    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { records.push_back(msg); }
+    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override
+    {
+        std::lock_guard lock(m_mutex);
+        records.push_back(msg);
+    }
+
+private:
+    std::mutex m_mutex;
 };
 
 void Log(BufferLog& log, const wxString& text)

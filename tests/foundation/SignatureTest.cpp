@@ -1,3 +1,4 @@
+#include "AnsiCodePage.h"
 #include "CryptoHelpers.h"
 #include "Xml2Document.h"
 
@@ -18,11 +19,12 @@ wxString Placeholder(const wxString& passPhrase)
     return HexEncode(key->data(), key->size());
 }
 
-std::string ResultsText()
+// As the library hands text out: UTF-8 bytes widened one by one.
+wxString ResultsText()
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    return WidenAnsi("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<results><project>Outside</project><data><version>1.5.1.47</version>"
-           "<score id=\"OP\">1000</score><note>caf\xC3\xA9</note></data></results>";
+           "<score id=\"OP\">1000</score><note>caf\xC3\xA9</note></data></results>");
 }
 
 } // namespace
@@ -60,7 +62,7 @@ TEST(Signature, HoldsAfterSaveReadAndReindentingButNotAfterAnyTextChange)
     ASSERT_TRUE(reread.ParseFile(dir.File("signed.xml"), false));
     EXPECT_TRUE(reread.CheckSig(kPass, ""));
 
-    const std::string command = "xmllint --format --noblanks " + dir.File("signed.xml") + " | sed 's/^/\t /' > "
+    const std::string command = "xmllint --format --noblanks " + dir.File("signed.xml") + " | sed '2,$s/^/\t /' > "
                                 + dir.File("reindented.xml");
     ASSERT_EQ(std::system(command.c_str()), 0);
     ASSERT_NE(dir.Read("reindented.xml"), dir.Read("signed.xml"));
@@ -73,7 +75,7 @@ TEST(Signature, HoldsAfterSaveReadAndReindentingButNotAfterAnyTextChange)
         const size_t at = changed.find(text);
         ASSERT_NE(at, std::string::npos);
         changed[at + 1] ^= 1;
-        ASSERT_TRUE(reread.ParseText(wxString::FromAscii(changed.c_str()), false)) << text;
+        ASSERT_TRUE(reread.ParseText(WidenAnsi(changed), false)) << text;
         EXPECT_FALSE(reread.CheckSig(kPass, "")) << "changed " << text;
     }
 }
@@ -88,6 +90,18 @@ TEST(Signature, ANodeSignatureIgnoresEverythingOutsideTheNode)
     EXPECT_TRUE(document.CheckSig(kPass, "/results/data"));
     document.SetNodeContent("/results/data/version", "1.5.1.48");
     EXPECT_FALSE(document.CheckSig(kPass, "/results/data"));
+}
+
+TEST(Signature, AFileWithoutDeclarationVerifiesAfterSigningAndSaving)
+{
+    TempDir dir;
+    Xml2Document document;
+    ASSERT_TRUE(document.ParseText("<config><a>1</a></config>", false));
+    ASSERT_TRUE(document.Sign(kPass, ""));
+    ASSERT_GT(document.SaveFile(dir.File("a.xml")), 0);
+    Xml2Document reread;
+    ASSERT_TRUE(reread.ParseFile(dir.File("a.xml"), false));
+    EXPECT_TRUE(reread.CheckSig(kPass, ""));
 }
 
 TEST(Signature, ASignatureNotInLastPlaceStillHoldsAndSigningMovesIt)

@@ -10,6 +10,7 @@ int main(int argc, char** argv)
     if (!initializer.IsOk())
         return 1;
     // Tests inspect log records through their own targets; keep stderr quiet.
+    wxLog::DontCreateOnDemand();
     delete wxLog::SetActiveTarget(nullptr);
     return RUN_ALL_TESTS();
 }
