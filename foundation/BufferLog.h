@@ -15,6 +15,8 @@ public:
     static constexpr unsigned kDefaultThreshold = 1048576;
 
     // Becomes the active log target; the previous one keeps receiving records.
+    // Like every log chain it owns the previous target and deletes it with
+    // itself: replace it through wxLog::SetActiveTarget before deleting it.
     BufferLog();
     ~BufferLog() override;
 

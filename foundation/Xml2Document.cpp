@@ -58,6 +58,15 @@ struct XPathObjectDeleter {
     void operator()(xmlXPathObjectPtr p) const { xmlXPathFreeObject(p); }
 };
 
+// The text that stands in the signature's place while the digest is computed.
+std::optional<std::string> SignaturePlaceholder(const wxString& passPhrase)
+{
+    const std::optional<Key128> key = DeriveKey(passPhrase);
+    if (!key)
+        return std::nullopt;
+    return NarrowAnsi(HexEncode(key->data(), key->size()));
+}
+
 bool ToCount(const wxString& text, long& value)
 {
     return !text.empty() && text.ToLong(&value) && value >= 0;
@@ -345,10 +354,8 @@ std::string Xml2Document::SignedText(const Xml2Node& node)
 
 bool Xml2Document::Sign(const wxString& passPhrase, const wxString& path)
 {
-    if (!IsValid())
-        return false;
-    const std::optional<Key128> key = DeriveKey(passPhrase);
-    if (!key)
+    const std::optional<std::string> placeholder = IsValid() ? SignaturePlaceholder(passPhrase) : std::nullopt;
+    if (!placeholder)
         return false;
     Xml2Node node = SignedNode(path);
     if (!node.IsOk()) {
@@ -361,7 +368,7 @@ bool Xml2Document::Sign(const wxString& passPhrase, const wxString& path)
         xmlUnlinkNode(old);
         xmlFreeNode(old);
     }
-    Xml2Node signature = node.AddChild(kSignatureElement, HexEncode(key->data(), key->size()));
+    Xml2Node signature = node.AddChild(kSignatureElement, WidenAnsi(*placeholder));
     if (!signature.IsOk())
         return false;
     return signature.SetContent(Sha1HexOfAnsi(SignedText(node)));
@@ -369,10 +376,8 @@ bool Xml2Document::Sign(const wxString& passPhrase, const wxString& path)
 
 bool Xml2Document::CheckSig(const wxString& passPhrase, const wxString& path)
 {
-    if (!IsValid())
-        return false;
-    const std::optional<Key128> key = DeriveKey(passPhrase);
-    if (!key)
+    const std::optional<std::string> placeholder = IsValid() ? SignaturePlaceholder(passPhrase) : std::nullopt;
+    if (!placeholder)
         return false;
     const Xml2Node node = SignedNode(path);
     if (!node.IsOk())
@@ -382,8 +387,7 @@ bool Xml2Document::CheckSig(const wxString& passPhrase, const wxString& path)
         return false;
     const xmlNodePtr text = signature->children;
     const std::string stored(reinterpret_cast<const char*>(text->content != nullptr ? text->content : BAD_CAST ""));
-    const std::string placeholder = NarrowAnsi(HexEncode(key->data(), key->size()));
-    xmlNodeSetContent(text, AsXmlChars(placeholder));
+    xmlNodeSetContent(text, AsXmlChars(*placeholder));
     const wxString digest = Sha1HexOfAnsi(SignedText(node));
     xmlNodeSetContent(text, AsXmlChars(stored));
     return NarrowAnsi(digest) == stored;
