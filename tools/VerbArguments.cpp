@@ -1,7 +1,8 @@
 #include "VerbArguments.h"
 
-VerbArguments::VerbArguments(std::set<wxString> optionNames, size_t positionalCount)
+VerbArguments::VerbArguments(std::set<wxString> optionNames, size_t positionalCount, std::set<wxString> flagNames)
     : m_optionNames(std::move(optionNames))
+    , m_flagNames(std::move(flagNames))
     , m_positionalCount(positionalCount)
 {
 }
@@ -17,6 +18,10 @@ bool VerbArguments::Parse(const std::vector<wxString>& arguments, wxString& erro
             continue;
         }
         const wxString name = argument.Mid(2);
+        if (m_flagNames.count(name) != 0) {
+            m_options[name] = wxString();
+            continue;
+        }
         if (m_optionNames.count(name) == 0) {
             error = wxString::Format("unknown option %s", argument);
             return false;
