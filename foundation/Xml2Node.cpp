@@ -125,7 +125,7 @@ bool Xml2Node::SetContent(const wxString& text)
 {
     if (!IsOk())
         return false;
-    xmlNodeSetContent(Handle(), text.empty() ? nullptr : AsXmlChars(EscapeForXml(text)));
+    xmlNodeSetContent(Handle(), text.empty() ? nullptr : AsXmlChars(EscapeForContent(text)));
     return true;
 }
 
@@ -207,7 +207,7 @@ Xml2Node Xml2Node::AddChild(const wxString& name, const wxString& content)
         return Xml2Node();
     const xmlNodePtr child = xmlNewChild(Handle(), Handle()->ns, AsXmlChars(EscapeForXml(name)), nullptr);
     if (child != nullptr && !content.empty())
-        xmlNodeSetContent(child, AsXmlChars(EscapeForXml(content)));
+        xmlNodeSetContent(child, AsXmlChars(EscapeForContent(content)));
     return Xml2Node(child, true);
 }
 

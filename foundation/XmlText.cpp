@@ -2,6 +2,8 @@
 
 #include "AnsiCodePage.h"
 
+#include <cctype>
+
 std::string EscapeForXml(const wxString& text)
 {
     std::string escaped;
@@ -17,6 +19,59 @@ std::string EscapeForXml(const wxString& text)
         }
     }
     return escaped;
+}
+
+namespace {
+
+bool IsNameStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+}
+
+bool IsNameChar(char c)
+{
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// Length of the reference ("&#233;", "&#xE9;", "&amp;") that starts at the
+// position, or 0 when the ampersand there starts none.
+size_t ReferenceLength(const std::string& text, size_t at)
+{
+    size_t i = at + 1;
+    if (i < text.size() && text[i] == '#') {
+        ++i;
+        const bool hex = i < text.size() && text[i] == 'x';
+        if (hex)
+            ++i;
+        const size_t digits = i;
+        while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[i])) != 0
+                                       : (text[i] >= '0' && text[i] <= '9')))
+            ++i;
+        if (i == digits)
+            return 0;
+    } else {
+        if (i >= text.size() || !IsNameStart(text[i]))
+            return 0;
+        while (i < text.size() && IsNameChar(text[i]))
+            ++i;
+    }
+    return i < text.size() && text[i] == ';' ? i + 1 - at : 0;
+}
+
+} // namespace
+
+std::string EscapeForContent(const wxString& text)
+{
+    const std::string escaped = EscapeForXml(text);
+    std::string result;
+    result.reserve(escaped.size());
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '&' && ReferenceLength(escaped, i) == 0)
+            result += "&amp;";
+        else
+            result.push_back(escaped[i]);
+    }
+    return result;
 }
 
 wxString FromXml(const xmlChar* text)

@@ -11,6 +11,12 @@
 // setter turns such references back into the characters themselves.
 std::string EscapeForXml(const wxString& text);
 
+// Text for libxml2's content setter, which resolves references: escaped as
+// above, and an ampersand that starts no well-formed reference is written as
+// "&amp;", so that it arrives as itself instead of the library dropping the
+// text ("a&b.sh" stays "a&b.sh"; "AT&amp;T" still becomes "AT&T").
+std::string EscapeForContent(const wxString& text);
+
 // Text coming out of libxml2: its UTF-8 bytes, each widened to one character.
 // Signatures are computed over this form, so it must not decode UTF-8.
 wxString FromXml(const xmlChar* text);

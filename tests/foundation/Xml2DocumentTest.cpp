@@ -127,6 +127,25 @@ TEST(Xml2Document, NonAsciiTextIsStoredAsItselfAndReadBackAsWidenedUtf8)
     EXPECT_EQ(document.GetNodeContent("/config/name"), wxString(L"caf\u00C3\u00A9 \u00E4\u00B8\u00AD\t"));
 }
 
+TEST(Xml2Document, TheContentSetterResolvesReferencesButKeepsBareAmpersands)
+{
+    Xml2Document document;
+    Xml2Node root = document.SetRoot(Xml2Node::NewElement("config"));
+    const std::pair<const char*, wxString> cases[] = {
+        {"a&b.sh", "a&b.sh"},
+        {"AT&amp;T", "AT&T"},
+        {"&#65;&#x42;", "AB"},
+        {"50 & 60 &", "50 & 60 &"},
+        {"&#;&#x;&1;", "&#;&#x;&1;"},
+        {"x<y>z", "x<y>z"},
+    };
+    for (const auto& [given, stored] : cases) {
+        ASSERT_TRUE(document.SetNodeContent("/config/path", given));
+        EXPECT_EQ(document.GetNodeContent("/config/path"), stored) << given;
+        EXPECT_EQ(root.AddChild("child", given).GetContent(), stored) << given;
+    }
+}
+
 TEST(Xml2Document, ParseKeepsTheDeclaredEncodingAndDropsBlankText)
 {
     Xml2Document document;

@@ -4,6 +4,7 @@
 
 #include "ScopedEnv.h"
 #include "TempDir.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,7 @@ struct Outcome {
 Outcome RunTool(const std::string& arguments)
 {
     static TempDir scratch;
-    const char* buildDir = std::getenv("TARVIK_BUILD_DIR");
-    const std::string tool = std::string(buildDir != nullptr ? buildDir : ".") + "/tools/tarvik2014-tool";
+    const std::string tool = BuildDir() + "/tools/tarvik2014-tool";
     const std::string command = tool + " " + arguments + " >" + scratch.File("out") + " 2>" + scratch.File("err");
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, scratch.Read("out"), scratch.Read("err")};
