@@ -1,0 +1,38 @@
+#pragma once
+
+#include <wx/string.h>
+
+class wxProcess;
+
+// One script of a scenario section: the command path as the file writes it,
+// how it is launched, and the pause that follows it.
+class ScriptItem {
+public:
+    // The name is taken from the path once, after expansion of %VAR% references.
+    explicit ScriptItem(const wxString& path, bool concurrent = false, bool background = false);
+
+    const wxString& GetPath() const { return m_path; }
+    // File name without folder and extension, for log lines and status texts.
+    const wxString& GetName() const { return m_name; }
+
+    bool IsConcurrent() const { return m_concurrent; }
+    void SetConcurrent(bool concurrent) { m_concurrent = concurrent; }
+    bool IsBackground() const { return m_background; }
+    void SetBackground(bool background) { m_background = background; }
+
+    // Seconds to pause after the script ends; -1 means no pause.
+    long GetIdleTime() const { return m_idleTime; }
+    void SetIdleTime(long seconds) { m_idleTime = seconds; }
+
+    // The running process while the script runs; not owned.
+    wxProcess* GetProcess() const { return m_process; }
+    void SetProcess(wxProcess* process) { m_process = process; }
+
+private:
+    wxString m_path;
+    wxString m_name;
+    bool m_concurrent = false;
+    bool m_background = false;
+    long m_idleTime = -1;
+    wxProcess* m_process = nullptr;
+};
