@@ -1,6 +1,7 @@
 #include "Tool.h"
 
 #include "ExpandVerb.h"
+#include "ResultsVerb.h"
 #include "Sha1Verb.h"
 #include "SignVerb.h"
 #include "ToolOutput.h"
@@ -14,6 +15,7 @@ Tool::Tool()
     m_verbs.push_back(std::make_unique<SignVerb>());
     m_verbs.push_back(std::make_unique<VerifyVerb>());
     m_verbs.push_back(std::make_unique<Sha1Verb>());
+    m_verbs.push_back(std::make_unique<ResultsVerb>());
 }
 
 ToolVerb* Tool::FindVerb(const wxString& name) const

@@ -1,0 +1,254 @@
+#include "ResultsFile.h"
+
+#include "KeyText.h"
+#include "Xml2Schema.h"
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunCommand(const std::string& command, const std::string& input = "/dev/null")
+{
+    static TempDir scratch;
+    const int status = std::system((command + " <" + input + " >" + scratch.File("out") + " 2>"
+                                    + scratch.File("err"))
+                                       .c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, scratch.Read("out"), scratch.Read("err")};
+}
+
+// Runs the real tarvik2014-tool with the arguments (already shell-quoted);
+// with a filter, the tool's stdout is then fed to that shell command, whose
+// outcome is returned once the tool has succeeded.
+Outcome RunTool(const std::string& arguments, const std::string& filter = std::string())
+{
+    static TempDir toolOutput;
+    const char* buildDir = std::getenv("TARVIK_BUILD_DIR");
+    const std::string tool = std::string(buildDir != nullptr ? buildDir : ".") + "/tools/tarvik2014-tool";
+    const Outcome outcome = RunCommand(tool + " " + arguments);
+    if (filter.empty() || outcome.exitCode != 0)
+        return outcome;
+    toolOutput.Write("stdout", outcome.out);
+    return RunCommand(filter, toolOutput.File("stdout"));
+}
+
+int Lines(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::filesystem::path SourceRoot()
+{
+    const char* source = std::getenv("TARVIK_SOURCE_DIR");
+    if (source != nullptr && *source != '\0')
+        return source;
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+constexpr char kProject[] = "Lab \"A\", back\\slash \xc3\xa4";
+
+// An installation with the results schema (the tool validates what it reads)
+// and a finished run of OP and MC over three iterations.
+class ResultsVerbTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_root.Path() / "Config" / "Schema");
+        std::filesystem::copy_file(SourceRoot() / "installation" / "Config" / "Schema" / "Results.xsd",
+                                   m_root.Path() / "Config" / "Schema" / "Results.xsd");
+        Xml2Schema::ReleaseSearchList();
+        for (auto [id, overall] : {std::pair{"OP", true}, {"MC", true}}) {
+            m_owned.push_back(std::make_unique<GroupItem>());
+            m_owned.back()->id = id;
+            m_owned.back()->overall = overall;
+            m_groups.push_back(m_owned.back().get());
+        }
+    }
+    void TearDown() override { Xml2Schema::ReleaseSearchList(); }
+
+    void Add(ResultsFile& results, const char* name, int group, int iteration, double score)
+    {
+        MeasureItem measure;
+        measure.type = "scenario";
+        measure.value = "%BENCHMARK_DIR%/Scenarios/x.scn";
+        measure.group = m_groups[static_cast<size_t>(group)];
+        auto item = std::make_unique<ResultItem>(measure);
+        item->name = name;
+        item->iteration = iteration;
+        item->score = score;
+        ASSERT_TRUE(results.AddResultItem(std::move(item)));
+    }
+
+    std::string SaveRun(const std::string& fileName, bool complete)
+    {
+        ResultsFile results;
+        results.SetBenchmark("Tarvik 2014");
+        results.SetVersion("1.5.1.47");
+        results.SetBitness("64");
+        results.SetProjectName(wxString::FromUTF8(kProject));
+        results.SetIterationCount(3);
+        results.SetValid(complete);
+        results.SetCompletionDate(wxDateTime(2, wxDateTime::Jun, 2014, 18, 5, 0));
+        const double office[] = {1000, 1100, 1200};
+        for (int iteration = 1; iteration <= 3; ++iteration) {
+            Add(results, "Office Productivity", 0, iteration, office[iteration - 1]);
+            if (complete)
+                Add(results, "Media Creation", 1, iteration, 4000);
+        }
+        if (!complete) {
+            results.SetErrorCode(3001);
+            results.SetErrorMessage("script failed:\n\t\"export\" step");
+        }
+        results.GenerateScenarioScores(m_groups);
+        results.GenerateOverallScore(m_groups);
+        const std::string file = m_root.File(fileName);
+        EXPECT_TRUE(results.Save(file));
+        return file;
+    }
+
+    // A python3 check over the tool's stdout, as another tool would read it.
+    std::string Python(const std::string& name, const std::string& script)
+    {
+        m_root.Write(name, script);
+        return "python3 " + m_root.File(name);
+    }
+
+    TempDir m_root;
+    ScopedEnv m_dir{"BENCHMARK_DIR", m_root.Path().string()};
+    GroupItemList m_owned;
+    GroupRefList m_groups;
+};
+
+} // namespace
+
+TEST_F(ResultsVerbTest, ShowPrintsHeaderScoresAndRatings)
+{
+    const Outcome shown = RunTool("results show " + SaveRun("run.fdr", true));
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    for (const char* part : {"Project:", kProject, "Tarvik 2014", "1.5.1.47", "2014-06-02 18:05:00", "Valid:",
+                             "yes", "Error:", "none", "verified", "Iteration 1", "Iteration 3", "Rating",
+                             "Office Productivity", "1000.00", "1200.00", "1100.00", "Media Creation", "4000.00"})
+        EXPECT_TRUE(Contains(shown.out, part)) << part << "\n" << shown.out;
+    EXPECT_TRUE(Contains(shown.out, "Overall rating:   2097.62")) << shown.out;  // sqrt(1100 * 4000)
+    EXPECT_TRUE(shown.err.empty()) << shown.err;
+
+    const Outcome partial = RunTool("results show " + SaveRun("partial.fdr", false));
+    ASSERT_EQ(partial.exitCode, 0) << partial.err;
+    EXPECT_TRUE(Contains(partial.out, "Overall rating:   none")) << partial.out;
+    EXPECT_TRUE(Contains(partial.out, "\nError:            3001 script failed:  \"export\" step\n")) << partial.out;
+}
+
+TEST_F(ResultsVerbTest, JsonExportParsesAndCarriesTheSameData)
+{
+    const std::string check = Python("check.py", R"(import json, sys
+d = json.load(sys.stdin)
+office = d["scenarios"][0]
+print(d["project"], d["verified"], d["valid"], d["overallrating"], d["errorcode"], repr(d["errormessage"]),
+      office["name"], office["group"], office["rating"], [i["score"] for i in office["iterations"]], sep="|")
+)");
+    const Outcome complete = RunTool("results export " + SaveRun("run.fdr", true) + " --format json", check);
+    ASSERT_EQ(complete.exitCode, 0) << complete.err;
+    EXPECT_EQ(complete.out, std::string(kProject) + "|True|True|2097.62|0|''|Office Productivity|OP|1100.0|"
+                                                    "[1000.0, 1100.0, 1200.0]\n");
+
+    const std::string file = SaveRun("partial.fdr", false);
+    EXPECT_EQ(RunTool("results export " + file + " --format json", "python3 -m json.tool").exitCode, 0);
+    const Outcome partial = RunTool("results export " + file + " --format json", check);
+    ASSERT_EQ(partial.exitCode, 0) << partial.err;
+    EXPECT_EQ(partial.out, std::string(kProject) + "|True|False|None|3001|'script failed:\\n\\t\"export\" step'|"
+                                                   "Office Productivity|OP|None|[1000.0, 1100.0, 1200.0]\n");
+}
+
+TEST_F(ResultsVerbTest, CsvExportHasAHeaderRowAndQuotedFields)
+{
+    const std::string check = Python("check.py", R"(import csv, sys
+rows = list(csv.reader(sys.stdin))
+print(rows[0])
+values = {(r[0], r[1], r[2]): r[3] for r in rows[1:]}
+print(values[("header", "project", "")], values[("score", "Media Creation", "2")],
+      values[("rating", "Office Productivity", "")], values[("overall", "", "")], len(rows), sep="|")
+)");
+    const Outcome outcome = RunTool("results export " + SaveRun("run.fdr", true) + " --format csv", check);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    // 10 header records, 6 scores, 2 ratings, the overall rating and the header row.
+    EXPECT_EQ(outcome.out, std::string("['record', 'name', 'iteration', 'value']\n") + kProject
+                               + "|4000.00|1100.00|2097.62|20\n");
+}
+
+TEST_F(ResultsVerbTest, FailedSignatureIsRefusedUnlessAskedAndThenFlagged)
+{
+    const std::string file = SaveRun("run.fdr", true);
+    std::string text = m_root.Read("run.fdr");
+    text.replace(text.find("performance=\"1200.00\""), 21, "performance=\"1900.00\"");
+    m_root.Write("run.fdr", text);
+
+    for (const char* arguments : {"results show ", "results export --format json ", "results export --format csv "}) {
+        SCOPED_TRACE(arguments);
+        const Outcome refused = RunTool(arguments + file);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(Lines(refused.err), 1) << refused.err;
+        EXPECT_TRUE(Contains(refused.err, "signature does not hold")) << refused.err;
+        EXPECT_TRUE(refused.out.empty());
+    }
+    const Outcome shown = RunTool("results show " + file + " --no-verify");
+    EXPECT_EQ(shown.exitCode, 0);
+    EXPECT_TRUE(Contains(shown.out, "UNVERIFIED")) << shown.out;
+    EXPECT_TRUE(Contains(shown.out, "1900.00")) << shown.out;
+    const Outcome json = RunTool("results export " + file + " --no-verify --format json",
+                                 Python("verified.py", "import json, sys\nprint(json.load(sys.stdin)['verified'])\n"));
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.out, "False\n");
+    const Outcome csv = RunTool("results export --no-verify " + file + " --format csv");
+    EXPECT_TRUE(Contains(csv.out, "\nheader,verified,,false\n")) << csv.out;
+    EXPECT_EQ(m_root.Read("run.fdr"), text);
+}
+
+TEST_F(ResultsVerbTest, BadInputGivesOneLineAndExitCode2)
+{
+    const std::string good = SaveRun("run.fdr", true);
+    const std::string saved = m_root.Read("run.fdr");
+    m_root.Write("text.fdr", "not < xml");
+    std::string misspelt = saved;
+    misspelt.replace(misspelt.find("<bitness>"), 9, "<bitnes>");
+    misspelt.replace(misspelt.find("</bitness>"), 10, "</bitnes>");
+    m_root.Write("misspelt.fdr", misspelt);
+    const std::string cases[] = {
+        "results show " + m_root.File("missing.fdr"),
+        "results export " + m_root.File("missing.fdr") + " --format json --no-verify",
+        "results show " + m_root.File("text.fdr"),
+        "results show " + m_root.File("misspelt.fdr") + " --no-verify",
+        "results show",
+        "results " + good,
+        "results list " + good,
+        "results export " + good,
+        "results export " + good + " --format xml",
+        "results show " + good + " --format json",
+        "results show " + good + " --bogus x",
+    };
+    for (const std::string& arguments : cases) {
+        const Outcome outcome = RunTool(arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << arguments;
+        EXPECT_EQ(Lines(outcome.err), 1) << arguments << ": " << outcome.err;
+        EXPECT_TRUE(outcome.out.empty()) << arguments;
+    }
+    EXPECT_EQ(m_root.Read("run.fdr"), saved);
+    EXPECT_EQ(m_root.Read("misspelt.fdr"), misspelt);
+    EXPECT_TRUE(Contains(RunTool("--help").out, "results show|export FILE"));
+}

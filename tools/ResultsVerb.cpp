@@ -1,0 +1,319 @@
+#include "ResultsVerb.h"
+
+#include "ResultsFile.h"
+#include "ToolOutput.h"
+#include "VerbArguments.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr char kNoVerify[] = "--no-verify";
+constexpr char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
+
+// One scenario of the file: its score in every iteration and its rating.
+struct ScenarioRow {
+    wxString name;
+    wxString version;
+    wxString group;
+    std::vector<std::pair<int, double>> scores;  // iteration, score (-1: none)
+    double rating = -1.0;
+};
+
+struct ResultsTable {
+    std::vector<int> iterations;
+    std::vector<ScenarioRow> scenarios;
+};
+
+ScenarioRow& RowFor(std::vector<ScenarioRow>& rows, const ResultItem& item)
+{
+    for (ScenarioRow& row : rows) {
+        if (row.name == item.name)
+            return row;
+    }
+    rows.push_back({item.name, item.version, item.groupid, {}, -1.0});
+    return rows.back();
+}
+
+// Scenarios in the order they were first recorded; only scenario items carry scores.
+ResultsTable BuildTable(const ResultsFile& results)
+{
+    ResultsTable table;
+    std::set<int> iterations;
+    for (int i = 0; i < results.GetResultItemCount(); ++i) {
+        const ResultItem* item = results.GetResultItem(i);
+        if (item == nullptr || item->type != "scenario")
+            continue;
+        RowFor(table.scenarios, *item).scores.emplace_back(item->iteration, item->score);
+        iterations.insert(item->iteration);
+    }
+    for (int i = 0; i < results.GetOverallItemCount(); ++i) {
+        const ResultItem* item = results.GetOverallItem(i);
+        if (item != nullptr && item->type == "scenario")
+            RowFor(table.scenarios, *item).rating = item->score;
+    }
+    table.iterations.assign(iterations.begin(), iterations.end());
+    return table;
+}
+
+double ScoreOf(const ScenarioRow& row, int iteration)
+{
+    for (const auto& [number, score] : row.scores) {
+        if (number == iteration)
+            return score;
+    }
+    return -1.0;
+}
+
+// Negative scores mean "none": a failed scenario or a rating that could not be made.
+wxString ScoreText(double score, const wxString& none)
+{
+    return score < 0 ? none : wxString::FromCDouble(score, 2);
+}
+
+wxString DateText(const ResultsFile& results)
+{
+    return results.GetCompletionDate().IsValid() ? results.GetCompletionDate().Format(kDateFormat) : wxString();
+}
+
+wxString JsonString(const wxString& text)
+{
+    wxString quoted = "\"";
+    for (wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (c == '"')
+            quoted += "\\\"";
+        else if (c == '\\')
+            quoted += "\\\\";
+        else if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\r')
+            quoted += "\\r";
+        else if (c == '\t')
+            quoted += "\\t";
+        else if (code < 0x20 || code == 0x7f || code == 0x2028 || code == 0x2029)
+            quoted += wxString::Format("\\u%04x", code);
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+wxString JsonScore(double score)
+{
+    return ScoreText(score, "null");
+}
+
+wxString CsvField(const wxString& text)
+{
+    if (text.find_first_of(",\"\r\n") == wxString::npos)
+        return text;
+    wxString doubled = text;
+    doubled.Replace("\"", "\"\"");
+    return "\"" + doubled + "\"";
+}
+
+wxString CsvRow(std::initializer_list<wxString> fields)
+{
+    wxString row;
+    bool first = true;
+    for (const wxString& field : fields) {
+        row += (first ? "" : ",") + CsvField(field);
+        first = false;
+    }
+    return row;
+}
+
+// The table keeps one line per field: control characters (line breaks, tabs,
+// terminal escapes) from the file become blanks.
+wxString OneLine(const wxString& text)
+{
+    wxString line;
+    for (wxUniChar c : text)
+        line += c.GetValue() < 0x20 || c.GetValue() == 0x7f ? wxUniChar(' ') : c;
+    return line;
+}
+
+wxString ErrorText(const ResultsFile& results)
+{
+    if (results.GetErrorCode() == 0)
+        return "none";
+    return wxString::Format("%d %s", results.GetErrorCode(), OneLine(results.GetErrorMessage()));
+}
+
+void PrintShow(const wxString& fileName, const ResultsFile& results, bool verified)
+{
+    ResultsTable table = BuildTable(results);
+    for (ScenarioRow& row : table.scenarios)
+        row.name = OneLine(row.name);
+    PrintLine(wxString::Format("%-17s %s", "File:", OneLine(fileName)));
+    PrintLine(wxString::Format("%-17s %s", "Project:", OneLine(results.GetProjectName())));
+    PrintLine(wxString::Format("%-17s %s", "Benchmark:", OneLine(results.GetBenchmark())));
+    PrintLine(wxString::Format("%-17s %s", "Version:", OneLine(results.GetVersion())));
+    PrintLine(wxString::Format("%-17s %s", "Completion date:", DateText(results)));
+    PrintLine(wxString::Format("%-17s %s", "Valid:", results.GetValid() ? "yes" : "no"));
+    PrintLine(wxString::Format("%-17s %s", "Error:", ErrorText(results)));
+    PrintLine(wxString::Format("%-17s %s", "Signature:",
+                               verified ? "verified" : "UNVERIFIED: the signature does not hold"));
+    PrintLine("");
+
+    size_t nameWidth = wxString("Scenario").length();
+    for (const ScenarioRow& row : table.scenarios)
+        nameWidth = std::max(nameWidth, row.name.length());
+    wxString header = "Scenario" + wxString(' ', nameWidth - wxString("Scenario").length());
+    for (int iteration : table.iterations)
+        header += wxString::Format("  %12s", wxString::Format("Iteration %d", iteration));
+    header += wxString::Format("  %12s", "Rating");
+    PrintLine(header);
+    for (const ScenarioRow& row : table.scenarios) {
+        wxString line = row.name + wxString(' ', nameWidth - row.name.length());
+        for (int iteration : table.iterations)
+            line += wxString::Format("  %12s", ScoreText(ScoreOf(row, iteration), "-"));
+        line += wxString::Format("  %12s", ScoreText(row.rating, "-"));
+        PrintLine(line);
+    }
+    if (table.scenarios.empty())
+        PrintLine("(no scenario results)");
+    PrintLine("");
+    PrintLine(wxString::Format("%-17s %s", "Overall rating:", ScoreText(results.GetOverallPerformance(), "none")));
+}
+
+void PrintJson(const wxString& fileName, const ResultsFile& results, bool verified)
+{
+    const ResultsTable table = BuildTable(results);
+    wxString json = "{\n";
+    json += "  \"file\": " + JsonString(fileName) + ",\n";
+    json += wxString::Format("  \"verified\": %s,\n", verified ? "true" : "false");
+    json += "  \"project\": " + JsonString(results.GetProjectName()) + ",\n";
+    json += "  \"benchmark\": " + JsonString(results.GetBenchmark()) + ",\n";
+    json += "  \"version\": " + JsonString(results.GetVersion()) + ",\n";
+    json += "  \"completiondate\": " + JsonString(DateText(results)) + ",\n";
+    json += wxString::Format("  \"valid\": %s,\n", results.GetValid() ? "true" : "false");
+    json += wxString::Format("  \"iterationcount\": %d,\n", results.GetIterationCount());
+    json += wxString::Format("  \"errorcode\": %d,\n", results.GetErrorCode());
+    json += "  \"errormessage\": " + JsonString(results.GetErrorMessage()) + ",\n";
+    json += "  \"overallrating\": " + JsonScore(results.GetOverallPerformance()) + ",\n";
+    json += "  \"scenarios\": [";
+    for (size_t s = 0; s < table.scenarios.size(); ++s) {
+        const ScenarioRow& row = table.scenarios[s];
+        json += s == 0 ? "\n" : ",\n";
+        json += "    {\"name\": " + JsonString(row.name) + ", \"version\": " + JsonString(row.version)
+                + ", \"group\": " + JsonString(row.group) + ", \"rating\": " + JsonScore(row.rating)
+                + ", \"iterations\": [";
+        for (size_t i = 0; i < row.scores.size(); ++i) {
+            json += wxString::Format("%s{\"iteration\": %d, \"score\": %s}", i == 0 ? "" : ", ",
+                                     row.scores[i].first, JsonScore(row.scores[i].second));
+        }
+        json += "]}";
+    }
+    json += table.scenarios.empty() ? "]\n}" : "\n  ]\n}";
+    PrintLine(json);
+}
+
+// One record per line: the header fields, every iteration score, every
+// scenario rating and the overall rating; missing scores are empty.
+void PrintCsv(const wxString& fileName, const ResultsFile& results, bool verified)
+{
+    const ResultsTable table = BuildTable(results);
+    PrintLine("record,name,iteration,value");
+    const std::pair<const char*, wxString> header[] = {
+        {"file", fileName},
+        {"verified", verified ? "true" : "false"},
+        {"project", results.GetProjectName()},
+        {"benchmark", results.GetBenchmark()},
+        {"version", results.GetVersion()},
+        {"completiondate", DateText(results)},
+        {"valid", results.GetValid() ? "true" : "false"},
+        {"iterationcount", wxString::Format("%d", results.GetIterationCount())},
+        {"errorcode", wxString::Format("%d", results.GetErrorCode())},
+        {"errormessage", results.GetErrorMessage()},
+    };
+    for (const auto& [name, value] : header)
+        PrintLine(CsvRow({"header", name, "", value}));
+    for (const ScenarioRow& row : table.scenarios) {
+        for (const auto& [iteration, score] : row.scores)
+            PrintLine(CsvRow({"score", row.name, wxString::Format("%d", iteration), ScoreText(score, "")}));
+    }
+    for (const ScenarioRow& row : table.scenarios)
+        PrintLine(CsvRow({"rating", row.name, "", ScoreText(row.rating, "")}));
+    PrintLine(CsvRow({"overall", "", "", ScoreText(results.GetOverallPerformance(), "")}));
+}
+
+} // namespace
+
+wxString ResultsVerb::Name() const { return "results"; }
+wxString ResultsVerb::Synopsis() const
+{
+    return "results show|export FILE [--format F] [--no-verify]";
+}
+wxString ResultsVerb::Summary() const
+{
+    return "show a results file as a table, or export it (--format json or csv)";
+}
+
+int ResultsVerb::Load(const wxString& fileName, bool noVerify, ResultsFile& results, bool& verified) const
+{
+    if (!wxFileName::FileExists(fileName)) {
+        PrintError(fileName, "no such file");
+        return kExitBadInput;
+    }
+    if (!results.Read(fileName, false)) {
+        PrintError(fileName, "not a readable results file (not XML, or not valid against Results.xsd; "
+                             "is BENCHMARK_DIR set?)");
+        return kExitBadInput;
+    }
+    verified = results.CheckSignature();
+    if (!verified && !noVerify) {
+        PrintError(fileName, "the signature does not hold; refusing the file (--no-verify shows it anyway)");
+        return kExitCheckFailed;
+    }
+    return kExitSuccess;
+}
+
+int ResultsVerb::Run(const std::vector<wxString>& arguments)
+{
+    // --no-verify is a switch; every other option takes a value.
+    std::vector<wxString> rest;
+    bool noVerify = false;
+    for (const wxString& argument : arguments) {
+        if (argument == kNoVerify)
+            noVerify = true;
+        else
+            rest.push_back(argument);
+    }
+    VerbArguments parsed({"format"}, 2);
+    wxString error;
+    if (!parsed.Parse(rest, error)) {
+        PrintError(Name(), error);
+        return kExitBadInput;
+    }
+    const wxString action = parsed.Positional(0);
+    const wxString format = parsed.Option("format");
+    if (action != "show" && action != "export") {
+        PrintError(Name(), wxString::Format("unknown action %s (show or export)", action));
+        return kExitBadInput;
+    }
+    if (action == "show" && parsed.Has("format")) {
+        PrintError(Name(), "show takes no --format (use export)");
+        return kExitBadInput;
+    }
+    if (action == "export" && format != "json" && format != "csv") {
+        PrintError(Name(), "export needs --format json or --format csv");
+        return kExitBadInput;
+    }
+    const wxString fileName = parsed.Positional(1);
+    ResultsFile results;
+    bool verified = false;
+    if (const int loaded = Load(fileName, noVerify, results, verified); loaded != kExitSuccess)
+        return loaded;
+    if (action == "show")
+        PrintShow(fileName, results, verified);
+    else if (format == "json")
+        PrintJson(fileName, results, verified);
+    else
+        PrintCsv(fileName, results, verified);
+    return kExitSuccess;
+}
