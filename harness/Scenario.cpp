@@ -334,8 +334,7 @@ bool Scenario::SerializeSecurity()
     if (!security.IsOk())
         return false;
     for (const auto& [key, sha] : m_hashTable) {
-        const auto path = m_hashPaths.find(key);
-        Xml2Node hash = security.AddChild("hash", path != m_hashPaths.end() ? path->second : key);
+        Xml2Node hash = security.AddChild("hash", GetHashPath(key));
         if (!hash.IsOk() || !hash.SetAttribute("sha", sha))
             return false;
         const auto bitness = m_hashBitness.find(key);
@@ -369,4 +368,10 @@ bool Scenario::Save(const wxString& fileName)
         return false;
     }
     return true;
+}
+
+wxString Scenario::GetHashPath(const wxString& key) const
+{
+    const auto path = m_hashPaths.find(key);
+    return path != m_hashPaths.end() ? path->second : key;
 }

@@ -70,6 +70,8 @@ public:
 
     const TextMap& GetHashTable() const { return m_hashTable; }
     const TextMap& GetHashBitness() const { return m_hashBitness; }
+    // The file a digest entry names, as written (a key may carry a bitness).
+    wxString GetHashPath(const wxString& key) const;
     const std::vector<wxString>& GetEncryptList() const { return m_encryptList; }
     const TextMap& GetEncryptBitness() const { return m_encryptBitness; }
 

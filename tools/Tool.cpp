@@ -1,6 +1,7 @@
 #include "Tool.h"
 
 #include "ExpandVerb.h"
+#include "MkinstallVerb.h"
 #include "ResultsVerb.h"
 #include "Sha1Verb.h"
 #include "SignVerb.h"
@@ -16,6 +17,7 @@ Tool::Tool()
     m_verbs.push_back(std::make_unique<VerifyVerb>());
     m_verbs.push_back(std::make_unique<Sha1Verb>());
     m_verbs.push_back(std::make_unique<ResultsVerb>());
+    m_verbs.push_back(std::make_unique<MkinstallVerb>());
 }
 
 ToolVerb* Tool::FindVerb(const wxString& name) const
