@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "Aggregation.h"
+
 #include "ControllerState.h"
 #include "ProductIdentity.h"
 #include "UserMessages.h"
@@ -216,6 +218,12 @@ bool CommandLine::RejectGroups(const wxString& text, const wxString& logText)
     wxLogError("%s: %s", "CommandLine::SelectGroups", logText);
     ShowUserMessage(text, GetProductName(), kErrorBoxStyle);
     return false;
+}
+
+bool CommandLine::SelectGroups(Aggregation& aggregation, bool debug)
+{
+    return SelectGroups(aggregation.GetGroups(), debug,
+                        [&aggregation](const GroupItem& group) { return aggregation.IsGroupAvailable(group); });
 }
 
 bool CommandLine::SelectGroups(const GroupRefList& groups, bool debug,

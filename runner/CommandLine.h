@@ -2,6 +2,8 @@
 
 #include "GroupItem.h"
 
+class Aggregation;
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -36,6 +38,9 @@ public:
     // every group as available). True when the option is absent;
     // false, with a message box and no group changed, for an empty value or
     // an unknown name.
+    // Applies the scenario selection to the aggregation's groups; a group is
+    // available when every scenario file it names exists.
+    bool SelectGroups(Aggregation& aggregation, bool debug);
     bool SelectGroups(const GroupRefList& groups, bool debug,
                       const std::function<bool(const GroupItem&)>& isGroupAvailable);
 

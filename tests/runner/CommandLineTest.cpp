@@ -1,8 +1,10 @@
+#include "Aggregation.h"
 #include "CommandLine.h"
 #include "ControllerState.h"
 
 #include "LogCapture.h"
 #include "RecordingUserMessages.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -431,4 +433,27 @@ TEST(CommandLine, SelectingBeforeParsingChangesNothing)
     CommandLine commandLine;
     EXPECT_TRUE(commandLine.SelectGroups(groups.list, false, nullptr));
     EXPECT_EQ(groups.Selected(), std::set<wxString>{"OP"});
+}
+
+TEST(CommandLine, AGroupWhoseScenarioFileIsMissingCannotBeSelected)
+{
+    TempDir dir;
+    dir.Write("OP.xml", "<scenario/>");
+    dir.Write("agg.xml", "<aggregation><groups>"
+                         "<group id=\"OP\" displayname=\"Office Productivity\" selected=\"false\"/>"
+                         "<group id=\"MC\" displayname=\"Media Creation\" selected=\"false\"/>"
+                         "</groups><measure>"
+                         "<scenario group=\"OP\">" + dir.File("OP.xml") + "</scenario>"
+                         "<scenario group=\"MC\">" + dir.File("MC.xml") + "</scenario>"
+                         "</measure></aggregation>");
+    Aggregation aggregation;
+    ASSERT_TRUE(aggregation.Read(dir.File("agg.xml"), false));
+    StartUpState state;
+    CommandLine commandLine;
+    ASSERT_TRUE(commandLine.Parse(&state, Arguments({"-s", "OP,MC"})));
+    RecordingUserMessages boxes;
+    EXPECT_TRUE(commandLine.SelectGroups(aggregation, false));
+    const GroupRefList groups = aggregation.GetGroups();
+    EXPECT_TRUE(groups[0]->selected);
+    EXPECT_FALSE(groups[1]->selected);
 }
