@@ -3,6 +3,7 @@
 #include "ExpandVerb.h"
 #include "Sha1Verb.h"
 #include "SignVerb.h"
+#include "SysinfoVerb.h"
 #include "ToolOutput.h"
 #include "VerifyVerb.h"
 
@@ -14,6 +15,7 @@ Tool::Tool()
     m_verbs.push_back(std::make_unique<SignVerb>());
     m_verbs.push_back(std::make_unique<VerifyVerb>());
     m_verbs.push_back(std::make_unique<Sha1Verb>());
+    m_verbs.push_back(std::make_unique<SysinfoVerb>());
 }
 
 ToolVerb* Tool::FindVerb(const wxString& name) const
