@@ -5,6 +5,7 @@
 #include "ResultsVerb.h"
 #include "Sha1Verb.h"
 #include "SignVerb.h"
+#include "SysinfoVerb.h"
 #include "ToolOutput.h"
 #include "VerifyVerb.h"
 
@@ -18,6 +19,7 @@ Tool::Tool()
     m_verbs.push_back(std::make_unique<Sha1Verb>());
     m_verbs.push_back(std::make_unique<ResultsVerb>());
     m_verbs.push_back(std::make_unique<MkinstallVerb>());
+    m_verbs.push_back(std::make_unique<SysinfoVerb>());
 }
 
 ToolVerb* Tool::FindVerb(const wxString& name) const

@@ -1,0 +1,7 @@
+#include "DesktopComposition.h"
+
+bool DesktopComposition::Query(bool& enabled)
+{
+    enabled = false;
+    return false;
+}

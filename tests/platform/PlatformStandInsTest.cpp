@@ -1,0 +1,58 @@
+// Small stand-ins: proxy settings, television tuners, desktop composition.
+
+#include "DesktopComposition.h"
+#include "DvbTuners.h"
+#include "ProxySettings.h"
+
+#include "ScopedEnv.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+TEST(ProxySettings, ServerFromTheEnvironmentWithoutCredentials)
+{
+    struct Case {
+        std::optional<std::string> https, http;
+        bool proxy;
+        wxString address;
+    } cases[] = {
+        {std::nullopt, std::nullopt, false, ""},
+        {std::nullopt, "http://proxy:3128", true, "http://proxy:3128"},
+        {"http://secure:8080", "http://proxy:3128", true, "http://secure:8080"},
+        {std::nullopt, "http://user:secret@proxy:3128/", true, "http://proxy:3128/"},
+        {std::nullopt, "proxy:3128/a@b", true, "proxy:3128/a@b"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv https("https_proxy", c.https), httpsUpper("HTTPS_PROXY", std::nullopt);
+        ScopedEnv http("http_proxy", c.http), httpUpper("HTTP_PROXY", std::nullopt), autoProxy("auto_proxy", std::nullopt);
+        ProxySettings settings;
+        ASSERT_TRUE(ProxySettings::Query(settings));
+        EXPECT_EQ(settings.proxyServer, c.proxy);
+        EXPECT_EQ(settings.proxyServerAddress, c.address);
+        EXPECT_FALSE(settings.autoDetect);
+        EXPECT_FALSE(settings.autoConfig);
+    }
+}
+
+TEST(DvbTuners, OneNamePerAdapterFolder)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "dev/dvb/adapter0");
+    std::filesystem::create_directories(dir.Path() / "dev/dvb/adapter1");
+    std::filesystem::create_directories(dir.Path() / "sys/class/dvb/dvb0.frontend0/device");
+    std::ofstream(dir.Path() / "sys/class/dvb/dvb0.frontend0/device/product") << "Tuner Stick\n";
+    ScopedEnv dev("BENCHMARK_DEV_ROOT", (dir.Path() / "dev").string());
+    ScopedEnv sys("BENCHMARK_SYSFS_ROOT", (dir.Path() / "sys").string());
+    EXPECT_EQ(DvbTuners::Names(), (std::vector<wxString> {"Tuner Stick", ""}));
+    std::filesystem::remove_all(dir.Path() / "dev/dvb");
+    EXPECT_TRUE(DvbTuners::Names().empty());
+}
+
+TEST(DesktopComposition, IsNeverKnown)
+{
+    bool enabled = true;
+    EXPECT_FALSE(DesktopComposition::Query(enabled));
+}

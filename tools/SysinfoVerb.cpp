@@ -1,0 +1,70 @@
+#include "SysinfoVerb.h"
+
+#include "SysDesController.h"
+#include "SystemSummary.h"
+#include "ToolOutput.h"
+#include "VerbArguments.h"
+
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+
+namespace {
+
+// Run from a build tree (tools/ below its root), the library is the one built
+// beside it rather than an installation's.
+wxString LibraryInBuildTree()
+{
+    const wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+    if (program.GetDirs().empty() || program.GetDirs().Last() != "tools")
+        return wxString();
+    wxFileName library(program.GetPath() + "/../outside/siw/" + SysDesController::kLibraryName);
+    library.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return library.FileExists() ? library.GetFullPath() : wxString();
+}
+
+} // namespace
+
+wxString SysinfoVerb::Name() const { return "sysinfo"; }
+wxString SysinfoVerb::Synopsis() const { return "sysinfo [--library FILE] [--summary]"; }
+wxString SysinfoVerb::Summary() const
+{
+    return "collect the description of this machine (libsiw.so beside the program, or FILE) and print it, "
+           "or with --summary the facts the result browser shows";
+}
+
+int SysinfoVerb::Run(const std::vector<wxString>& arguments)
+{
+    VerbArguments parsed({"library"}, 0, {"summary"});
+    wxString error;
+    if (!parsed.Parse(arguments, error)) {
+        PrintError(Name(), error);
+        return kExitBadInput;
+    }
+    SysDesController controller;
+    if (parsed.Has("library")) {
+        const wxString library = parsed.Option("library");
+        if (!wxFileName::FileExists(library)) {
+            PrintError(library, "no such file");
+            return kExitBadInput;
+        }
+        // A bare name would send the loader searching; the given file is meant.
+        controller.SetLibraryPath(wxFileName(library).GetAbsolutePath());
+    } else if (const wxString built = LibraryInBuildTree(); !built.empty()) {
+        controller.SetLibraryPath(built);
+    }
+    if (!controller.QuerySysDesc(true)) {
+        PrintError(Name(), "the system description could not be collected (run with --verbose for details)");
+        return kExitCheckFailed;
+    }
+    if (!parsed.Has("summary")) {
+        PrintLine(controller.ToText());
+        return kExitSuccess;
+    }
+    if (controller.GetParser() == nullptr) {
+        PrintError(Name(), "the system description has no report to summarise");
+        return kExitCheckFailed;
+    }
+    for (const SystemSummary::Item& item : SystemSummary::Build(*controller.GetParser()))
+        PrintLine(wxString::Format("%-22s %s", item.label + ":", item.value));
+    return kExitSuccess;
+}
