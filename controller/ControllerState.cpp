@@ -1,8 +1,8 @@
 #include "ControllerState.h"
 
-#include "AnsiCodePage.h"
 #include "KeyText.h"
 #include "Paths.h"
+#include "XmlText.h"
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -30,16 +30,6 @@ wxString ToElementText(const wxString& value)
     wxString text = value;
     text.Replace("&", "&amp;");
     return text;
-}
-
-// Element text arrives as the file's UTF-8 bytes, one character each; decode
-// them so that a name read back equals the name written (and a resumed run
-// finds the same results folder). Bytes that are not UTF-8 stay as they are.
-wxString FromElementText(const wxString& stored)
-{
-    const std::string bytes = NarrowAnsi(stored);
-    const wxString decoded = wxString::FromUTF8(bytes.data(), bytes.size());
-    return decoded.empty() && !bytes.empty() ? stored : decoded;
 }
 
 wxString BoolText(bool value)
@@ -241,7 +231,7 @@ bool ControllerState::Parse()
                 else if constexpr (std::is_same_v<Value, wxDateTime>)
                     value = TimestampFromText(text);
                 else
-                    value = FromElementText(text);
+                    value = DecodeXmlText(text);
             },
             field.member);
     }
@@ -253,7 +243,7 @@ bool ControllerState::Parse()
     m_selectedGroups.clear();
     for (Xml2Node child = groups.FirstChild(); child.IsOk(); child = child.NextSibling()) {
         if (child.IsElement() && child.GetName() == kGroupElement)
-            m_selectedGroups.Add(FromElementText(child.GetContent()));
+            m_selectedGroups.Add(DecodeXmlText(child.GetContent()));
     }
     return true;
 }

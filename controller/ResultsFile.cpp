@@ -1,8 +1,8 @@
 #include "ResultsFile.h"
 
-#include "AnsiCodePage.h"
 #include "KeyText.h"
 #include "Paths.h"
+#include "XmlText.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -22,36 +22,6 @@ constexpr char kIterationPath[] = "/results/data/measurement/iteration";
 constexpr char kOverallPath[] = "/results/data/measurement/overall";
 constexpr char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
 constexpr char kScenarioType[] = "scenario";
-
-// Text out of the XML layer is the document's UTF-8 bytes, one character
-// each; the fields hold the characters themselves.
-wxString DecodeXmlText(const wxString& bytes)
-{
-    const std::string narrow = NarrowAnsi(bytes);
-    const wxString decoded = wxString::FromUTF8(narrow.data(), narrow.size());
-    return decoded.empty() && !narrow.empty() ? bytes : decoded;
-}
-
-// Element and attribute text is stored literally (the library escapes it when
-// writing), so names such as "R&D" or non-ASCII project names come back as
-// they went in.
-Xml2Node AddTextElement(Xml2Node& parent, const char* name, const wxString& text)
-{
-    const xmlNodePtr element = parent.Handle();
-    if (element == nullptr || element->type != XML_ELEMENT_NODE)
-        return Xml2Node();
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    const xmlNodePtr child = xmlNewTextChild(element, element->ns, BAD_CAST name,
-                                             text.empty() ? nullptr : BAD_CAST bytes.data());
-    return Xml2Node(child, true);
-}
-
-bool SetTextAttribute(Xml2Node& node, const char* name, const wxString& value)
-{
-    if (!node.IsElement())
-        return false;
-    return xmlSetProp(node.Handle(), BAD_CAST name, BAD_CAST value.utf8_str().data()) != nullptr;
-}
 
 wxString BoolText(bool value)
 {
@@ -328,21 +298,21 @@ double ResultsFile::GetScenarioScore(const wxString& scenarioName, int iteration
 
 void ResultsFile::SerializeFields(Xml2Node& data) const
 {
-    AddTextElement(data, "benchmark", m_benchmark);
-    AddTextElement(data, "version", m_version);
-    AddTextElement(data, "bitness", m_bitness);
-    AddTextElement(data, "projectname", m_projectName);
-    AddTextElement(data, "debug", BoolText(m_debug));
-    AddTextElement(data, "valid", BoolText(m_valid));
-    AddTextElement(data, "iterationcount", wxString::Format("%d", m_iterationCount));
-    AddTextElement(data, "systemconditioning", BoolText(m_systemConditioning));
-    AddTextElement(data, "processidletask", BoolText(m_processIdleTask));
-    AddTextElement(data, "errorcode", wxString::Format("%d", m_errorCode));
-    AddTextElement(data, "errormessage", m_errorMessage);
-    AddTextElement(data, "overallperformance", ScoreText(m_overallPerformance));
+    data.AddLiteralChild("benchmark", m_benchmark);
+    data.AddLiteralChild("version", m_version);
+    data.AddLiteralChild("bitness", m_bitness);
+    data.AddLiteralChild("projectname", m_projectName);
+    data.AddLiteralChild("debug", BoolText(m_debug));
+    data.AddLiteralChild("valid", BoolText(m_valid));
+    data.AddLiteralChild("iterationcount", wxString::Format("%d", m_iterationCount));
+    data.AddLiteralChild("systemconditioning", BoolText(m_systemConditioning));
+    data.AddLiteralChild("processidletask", BoolText(m_processIdleTask));
+    data.AddLiteralChild("errorcode", wxString::Format("%d", m_errorCode));
+    data.AddLiteralChild("errormessage", m_errorMessage);
+    data.AddLiteralChild("overallperformance", ScoreText(m_overallPerformance));
     // A date read back from a file that did not hold one stays empty.
-    AddTextElement(data, "completiondate", m_completionDate.IsValid() ? m_completionDate.Format(kDateFormat) : "");
-    AddTextElement(data, "commandline", m_commandLine);
+    data.AddLiteralChild("completiondate", m_completionDate.IsValid() ? m_completionDate.Format(kDateFormat) : "");
+    data.AddLiteralChild("commandline", m_commandLine);
 }
 
 bool ResultsFile::Serialize()
@@ -358,7 +328,7 @@ bool ResultsFile::Serialize()
         wxLogVerbose("%s: invalid results file root node", kMethod);
         return false;
     }
-    Xml2Node data = AddTextElement(root, "data", wxString());
+    Xml2Node data = root.AddLiteralChild("data", wxString());
     SerializeFields(data);
     if (!SerializeSysInfo()) {
         wxLogWarning("%s: failed to serialize results system information measurements", kMethod);
@@ -404,8 +374,8 @@ Xml2Node ResultsFile::IterationNode(Xml2Node& measurement, int iteration)
         if (existing.GetAttribute("number") == number)
             return existing;
     }
-    Xml2Node added = AddTextElement(measurement, "iteration", wxString());
-    if (added.IsOk() && !SetTextAttribute(added, "number", number))
+    Xml2Node added = measurement.AddLiteralChild("iteration", wxString());
+    if (added.IsOk() && !added.SetLiteralAttribute("number", number))
         return Xml2Node();
     return added;
 }
@@ -419,7 +389,7 @@ bool ResultsFile::SerializeMeasurements()
         wxLogVerbose("%s: invalid data node", kMethod);
         return false;
     }
-    Xml2Node measurement = AddTextElement(data, "measurement", wxString());
+    Xml2Node measurement = data.AddLiteralChild("measurement", wxString());
     if (!measurement.IsOk())
         return false;
     for (const auto& item : m_iterationItems) {
@@ -433,7 +403,7 @@ bool ResultsFile::SerializeMeasurements()
             return false;
         }
     }
-    Xml2Node overall = AddTextElement(measurement, "overall", wxString());
+    Xml2Node overall = measurement.AddLiteralChild("overall", wxString());
     for (const auto& item : m_overallItems) {
         if (!item) {
             wxLogVerbose("%s: invalid overall item", kMethod);
@@ -451,24 +421,24 @@ bool ResultsFile::Item2Node(const ResultItem& item, Xml2Node& parent)
 {
     if (item.type.empty() || xmlValidateNCName(BAD_CAST item.type.utf8_str().data(), 0) != 0)
         return false;
-    Xml2Node node = AddTextElement(parent, item.type.utf8_str().data(), item.value);
+    Xml2Node node = parent.AddLiteralChild(item.type.utf8_str().data(), item.value);
     if (!node.IsOk())
         return false;
     if (item.type != kScenarioType) {
         wxLogWarning("%s: Ignoring %s measurement", "ResultsFile::Item2Node", item.type);
         return true;
     }
-    bool written = SetTextAttribute(node, "name", item.name) && SetTextAttribute(node, "version", item.version)
-                   && SetTextAttribute(node, "section", item.section);
+    bool written = node.SetLiteralAttribute("name", item.name) && node.SetLiteralAttribute("version", item.version)
+                   && node.SetLiteralAttribute("section", item.section);
     if (!item.groupid.empty())
-        written = written && SetTextAttribute(node, "group", item.groupid);
+        written = written && node.SetLiteralAttribute("group", item.groupid);
     // A score that is not a number would make a file that no longer reads.
     if (item.score != -1.0 && std::isfinite(item.score))
-        written = written && SetTextAttribute(node, "performance", ScoreText(item.score));
+        written = written && node.SetLiteralAttribute("performance", ScoreText(item.score));
     if (item.measuretime > 0)
-        written = written && SetTextAttribute(node, "measuretime", wxString::Format("%d", item.measuretime));
+        written = written && node.SetLiteralAttribute("measuretime", wxString::Format("%d", item.measuretime));
     if (item.waittime > 0)
-        written = written && SetTextAttribute(node, "waittime", wxString::Format("%d", item.waittime));
+        written = written && node.SetLiteralAttribute("waittime", wxString::Format("%d", item.waittime));
     return written;
 }
 

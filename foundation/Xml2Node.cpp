@@ -181,6 +181,13 @@ bool Xml2Node::SetAttribute(const wxString& name, const wxString& value, const w
     return xmlNewNsProp(Handle(), ns, AsXmlChars(escapedName), AsXmlChars(escapedValue)) != nullptr;
 }
 
+bool Xml2Node::SetLiteralAttribute(const wxString& name, const wxString& value)
+{
+    if (!IsElement())
+        return false;
+    return xmlSetProp(Handle(), AsXmlChars(EscapeForXml(name)), BAD_CAST value.utf8_str().data()) != nullptr;
+}
+
 bool Xml2Node::NewNamespace(const wxString& uri, const wxString& prefix)
 {
     if (!IsElement())
@@ -218,6 +225,16 @@ Xml2Node Xml2Node::AddTextChild(const wxString& name, const wxString& content)
     const std::string escapedContent = EscapeForXml(content);
     return Xml2Node(xmlNewTextChild(Handle(), Handle()->ns, AsXmlChars(EscapeForXml(name)),
                                     AsXmlChars(escapedContent)),
+                    true);
+}
+
+Xml2Node Xml2Node::AddLiteralChild(const wxString& name, const wxString& text)
+{
+    if (!IsElement())
+        return Xml2Node();
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return Xml2Node(xmlNewTextChild(Handle(), Handle()->ns, AsXmlChars(EscapeForXml(name)),
+                                    text.empty() ? nullptr : BAD_CAST bytes.data()),
                     true);
 }
 

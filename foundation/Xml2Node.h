@@ -47,6 +47,10 @@ public:
     // here. An attribute of the same name is not replaced but joined.
     bool SetAttribute(const wxString& name, const wxString& value, const wxString& prefix = wxString());
 
+    // Sets (or replaces) a plain attribute whose value is stored exactly as
+    // given, as UTF-8.
+    bool SetLiteralAttribute(const wxString& name, const wxString& value);
+
     // Declares a namespace here (an empty prefix declares the default namespace).
     bool NewNamespace(const wxString& uri, const wxString& prefix = wxString());
     // Puts this element into the namespace with that URI declared here or above.
@@ -57,6 +61,9 @@ public:
     Xml2Node AddChild(const wxString& name, const wxString& content = wxString());
     // The same, but the content is stored literally.
     Xml2Node AddTextChild(const wxString& name, const wxString& content);
+    // New child element whose text is stored exactly as given (as UTF-8,
+    // nothing resolved): what DecodeXmlText of its content gives back.
+    Xml2Node AddLiteralChild(const wxString& name, const wxString& text);
     Xml2Node AddCData(const wxString& text, bool escape);
     Xml2Node AddText(const wxString& text);
     // Deep copy of the node, put with all its elements into this element's namespace.

@@ -79,6 +79,13 @@ wxString FromXml(const xmlChar* text)
     return WidenAnsi(reinterpret_cast<const char*>(text));
 }
 
+wxString DecodeXmlText(const wxString& widened)
+{
+    const std::string bytes = NarrowAnsi(widened);
+    const wxString decoded = wxString::FromUTF8(bytes.data(), bytes.size());
+    return decoded.empty() && !bytes.empty() ? widened : decoded;
+}
+
 xmlChar* XmlStrdup(const std::string& text)
 {
     return xmlStrndup(AsXmlChars(text), static_cast<int>(text.size()));

@@ -21,6 +21,11 @@ std::string EscapeForContent(const wxString& text);
 // Signatures are computed over this form, so it must not decode UTF-8.
 wxString FromXml(const xmlChar* text);
 
+// Text out of the library decoded: the widened UTF-8 bytes turned back into
+// the characters they encode, for values shown to people or compared with
+// what they typed. Text that is not UTF-8 is returned as it is.
+wxString DecodeXmlText(const wxString& widened);
+
 // Library memory holding the text, for calls that take ownership; freed with xmlFree.
 xmlChar* XmlStrdup(const std::string& text);
 

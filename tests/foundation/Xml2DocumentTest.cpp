@@ -1,5 +1,7 @@
+#include "AnsiCodePage.h"
 #include "MakerNamespace.h"
 #include "Xml2Document.h"
+#include "XmlText.h"
 
 #include "LogCapture.h"
 #include "TempDir.h"
@@ -272,4 +274,27 @@ TEST(Xml2Node, UnlinkedAndDetachedNodesOutliveTheirDocument)
     }
     EXPECT_EQ(unlinked.GetContent(), "text");
     EXPECT_EQ(detached.GetContent(), "x");
+}
+
+TEST(Xml2Node, LiteralTextComesBackExactlyThroughDecoding)
+{
+    TempDir dir;
+    const wxString texts[] = {wxString::FromUTF8("R&D \xC3\xBC \xE6\x9D\xB1\xE4\xBA\xAC"), "AT&amp;T", "&#233;", "plain"};
+    Xml2Document document;
+    Xml2Node root = document.SetRoot(Xml2Node::NewElement("config"));
+    for (const wxString& text : texts) {
+        Xml2Node child = root.AddLiteralChild("value", text);
+        ASSERT_TRUE(child.SetLiteralAttribute("copy", "old"));
+        ASSERT_TRUE(child.SetLiteralAttribute("copy", text));  // replaces
+    }
+    ASSERT_GT(document.SaveFile(dir.File("doc.xml")), 0);
+    Xml2Document reread;
+    ASSERT_TRUE(reread.ParseFile(dir.File("doc.xml"), false));
+    const Xml2NodeList values = reread.SelectNodes("/config/value");
+    ASSERT_EQ(values.size(), std::size(texts));
+    for (size_t i = 0; i < values.size(); ++i) {
+        EXPECT_EQ(DecodeXmlText(values[i].GetContent()), texts[i]);
+        EXPECT_EQ(DecodeXmlText(values[i].GetAttribute("copy")), texts[i]);
+    }
+    EXPECT_EQ(DecodeXmlText(WidenAnsi("\xFF\xFE not UTF-8")), WidenAnsi("\xFF\xFE not UTF-8"));
 }
