@@ -1,0 +1,11 @@
+#include "ActionCheckpoint.h"
+
+ActionCheckpoint::ActionCheckpoint(wxEvtHandler* handler, int eventId)
+    : ActionNormal(handler, eventId, MessageIds::kCheckpoint)
+{
+}
+
+void ActionCheckpoint::DoWork()
+{
+    SetStatus(0);
+}
