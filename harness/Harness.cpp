@@ -1,5 +1,7 @@
 #include "Harness.h"
 
+#include "SuspendWatch.h"
+
 #include "ActionFactory.h"
 #include "ErrorCodeTable.h"
 #include "PowerSupply.h"
@@ -14,10 +16,12 @@ Harness::Harness(wxAppConsole* application) : m_application(application)
     Bind(EVT_ACTION_DONE, &Harness::OnActionDone, this, 0);
     Bind(wxEVT_SOCKET, &Harness::OnServerEvent, this, MessageIds::kHarnessEventId);
     Bind(EVT_RUN_STATUS, &Harness::OnStatus, this);
+    m_suspendWatch = std::make_unique<SuspendWatch>(*this, [this] { OnPowerBroadcast(kPowerSuspend); });
 }
 
 Harness::~Harness()
 {
+    m_suspendWatch.reset();  // no announcement may reach a harness being destroyed
     wxCriticalSectionLocker locker(m_lock);
     if (m_busy && m_currentAction)
         m_currentAction->Halt();

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class SuspendWatch;
+
 class StatusEvent;
 class wxAppConsole;
 
@@ -79,6 +81,8 @@ private:
 
     wxAppConsole* m_application;
     std::unique_ptr<Message> m_transport;
+    // Tells OnPowerBroadcast when the machine is about to suspend.
+    std::unique_ptr<SuspendWatch> m_suspendWatch;
     std::unique_ptr<Action> m_currentAction;
     bool m_busy = false;
     int m_currentActionId = 0;
