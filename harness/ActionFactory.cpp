@@ -4,6 +4,7 @@
 #include "actions/ActionNotAvailable.h"
 #include "actions/ActionOff.h"
 #include "actions/ActionReboot.h"
+#include "actions/ActionRunScenario.h"
 
 #include <wx/log.h>
 
@@ -59,13 +60,15 @@ wxString ActionFactory::ClassNameFor(int requestId)
 }
 
 std::unique_ptr<Action> ActionFactory::Construct(int requestId, wxEvtHandler* handler, int eventId,
-                                                 bool /*debug*/)
+                                                 bool debug)
 {
     switch (requestId) {
     case MI::kReboot:
         return std::make_unique<ActionReboot>(handler, eventId);
     case MI::kPowerOff:
         return std::make_unique<ActionOff>(handler, eventId);
+    case MI::kRunScenario:
+        return std::make_unique<ActionRunScenario>(handler, eventId, debug);
     case MI::kCheckpoint:
         return std::make_unique<ActionCheckpoint>(handler, eventId);
     default:

@@ -71,8 +71,23 @@ Logger::~Logger()
     explicit_bzero(m_key.data(), m_key.size());
 }
 
+namespace {
+wxString& DefaultLibraryOverride()
+{
+    static wxString path;
+    return path;
+}
+} // namespace
+
+void Logger::SetDefaultLibraryPath(const wxString& path)
+{
+    DefaultLibraryOverride() = path;
+}
+
 wxString Logger::DefaultLibraryPath()
 {
+    if (!DefaultLibraryOverride().empty())
+        return DefaultLibraryOverride();
     const wxString programFolder = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
     const wxString beside = programFolder + "/" + kLibraryName;
     if (wxFileName::FileExists(beside))

@@ -37,6 +37,10 @@ public:
     double GenerateScore(int calibration, int opcount, bool debug) const;
 
     static wxString DefaultLibraryPath();
+    // Makes path the default library for the Loggers made from now on (a
+    // program run from a build tree names the one built there); an empty
+    // path goes back to the search above.
+    static void SetDefaultLibraryPath(const wxString& path);
     static constexpr const char* kLibraryName = "liblogserver.so";
 
 private:

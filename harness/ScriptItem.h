@@ -2,7 +2,7 @@
 
 #include <wx/string.h>
 
-class wxProcess;
+class ScriptProcess;
 
 // One script of a scenario section: the command path as the file writes it,
 // how it is launched, and the pause that follows it.
@@ -20,13 +20,16 @@ public:
     bool IsBackground() const { return m_background; }
     void SetBackground(bool background) { m_background = background; }
 
-    // Seconds to pause after the script ends; -1 means no pause.
+    // When the next script is due: milliseconds after the start of the
+    // section (before the run's idle multiplier scales them), so the pause
+    // after the script is what is left of that time when it ends. -1 means
+    // the next script follows at once.
     long GetIdleTime() const { return m_idleTime; }
-    void SetIdleTime(long seconds) { m_idleTime = seconds; }
+    void SetIdleTime(long milliseconds) { m_idleTime = milliseconds; }
 
     // The running process while the script runs; not owned.
-    wxProcess* GetProcess() const { return m_process; }
-    void SetProcess(wxProcess* process) { m_process = process; }
+    ScriptProcess* GetProcess() const { return m_process; }
+    void SetProcess(ScriptProcess* process) { m_process = process; }
 
 private:
     wxString m_path;
@@ -34,5 +37,5 @@ private:
     bool m_concurrent = false;
     bool m_background = false;
     long m_idleTime = -1;
-    wxProcess* m_process = nullptr;
+    ScriptProcess* m_process = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "ExpandVerb.h"
 #include "MkinstallVerb.h"
 #include "ResultsVerb.h"
+#include "RunScenarioVerb.h"
 #include "Sha1Verb.h"
 #include "SignVerb.h"
 #include "SysinfoVerb.h"
@@ -20,6 +21,7 @@ Tool::Tool()
     m_verbs.push_back(std::make_unique<ResultsVerb>());
     m_verbs.push_back(std::make_unique<MkinstallVerb>());
     m_verbs.push_back(std::make_unique<SysinfoVerb>());
+    m_verbs.push_back(std::make_unique<RunScenarioVerb>());
 }
 
 ToolVerb* Tool::FindVerb(const wxString& name) const
