@@ -196,7 +196,7 @@ TEST_F(ScriptProcessTest, ReportsTheExitStatusOrMinusOneForAnEndBySignal)
 TEST_F(ScriptProcessTest, ChildLeadsANewProcessGroup)
 {
     ChildScriptProcess process(m_observer);
-    const long pid = process.Start(Script("leader.sh", "sleep 60"));
+    const long pid = process.Start(Script("leader.sh", "exec sleep 60"));
     ASSERT_GT(pid, 0);
     const auto stat = ReadProcStat(pid);
     ASSERT_TRUE(stat);
@@ -377,7 +377,7 @@ TEST_F(ScriptProcessTest, ObserverMayDestroyTheProcessObjectWhenTold)
 TEST_F(ScriptProcessTest, LeavesNoZombies)
 {
     const std::string quick = Script("quick.sh", "exit 0");
-    const std::string slow = Script("slow.sh", "sleep 60");
+    const std::string slow = Script("slow.sh", "exec sleep 60");
     std::vector<std::unique_ptr<ScriptProcess>> processes;
     std::vector<long> pids;
     for (int i = 0; i < 12; ++i) {
