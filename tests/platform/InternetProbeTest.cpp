@@ -1,0 +1,88 @@
+#include "InternetProbe.h"
+
+#include "ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+// A loopback socket bound to a random port; listening or not.
+class LoopbackPort {
+public:
+    explicit LoopbackPort(bool listening)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        socklen_t length = sizeof(address);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        if (listening)
+            ::listen(m_fd, 4);
+    }
+    ~LoopbackPort() { ::close(m_fd); }
+    std::string HostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    int m_fd = -1;
+    unsigned short m_port = 0;
+};
+
+TEST(InternetProbeTest, ReachableProbeSiteCountsAsConnected)
+{
+    LoopbackPort site(true);
+    ScopedEnv probe("BENCHMARK_PROBE_HOST", site.HostPort());
+    EXPECT_TRUE(InternetProbe::IsConnected());
+}
+
+TEST(InternetProbeTest, ClosedPortOrBadSettingCountsAsNotConnected)
+{
+    // Bound but not listening: connections are refused.
+    LoopbackPort closed(false);
+    for (const std::string& setting : {closed.HostPort(), std::string("127.0.0.1:0"),
+                                       std::string("127.0.0.1:99999"), std::string("bad host:80"),
+                                       std::string(":80")}) {
+        SCOPED_TRACE(setting);
+        ScopedEnv probe("BENCHMARK_PROBE_HOST", setting);
+        EXPECT_FALSE(InternetProbe::IsConnected());
+    }
+}
+
+TEST(InternetProbeTest, SplitsHostAndOptionalPort)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* host;
+        unsigned short port;
+    };
+    const Case cases[] = {
+        {"www.example.com", true, "www.example.com", 80},
+        {"www.example.com:8080", true, "www.example.com", 8080},
+        {" 127.0.0.1:1 ", true, "127.0.0.1", 1},
+        {"host:", false, "", 80},
+        {"host:65536", false, "", 80},
+        {"host:8x", false, "", 80},
+        {"host\r\nX: y", false, "", 80},
+        {"", false, "", 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        wxString host;
+        unsigned short port = 0;
+        EXPECT_EQ(InternetProbe::SplitHostPort(c.text, 80, host, port), c.ok);
+        EXPECT_EQ(host, c.host);
+        EXPECT_EQ(port, c.port);
+    }
+}
+
+} // namespace
