@@ -5,13 +5,14 @@
 #include "ScopedEnv.h"
 #include "TempDir.h"
 
+#include "GtkForTests.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -170,25 +171,11 @@ void ExpectCommonBase(const std::vector<ColourBlock>& bars)
         EXPECT_EQ(bar.top + bar.height, base);
 }
 
-// The test program starts wx as a console application, so GTK is never set up; the pens,
-// brushes and colours that the chart draws with need its display connection (a real
-// wxApp does this in its Initialize). GTK is already loaded with wx's GUI library, so
-// its initialiser is looked up at run time rather than linked for the tests alone.
-void InitialiseGtkOnce()
-{
-    static const bool initialised = [] {
-        using GtkInitCheck = int (*)(int*, char***);
-        auto init = reinterpret_cast<GtkInitCheck>(dlsym(RTLD_DEFAULT, "gtk_init_check"));
-        return init != nullptr && init(nullptr, nullptr) != 0;
-    }();
-    ASSERT_TRUE(initialised) << "drawing needs an X display (run under xvfb-run)";
-}
-
 class ChartPicture : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        InitialiseGtkOnce();
+        ASSERT_TRUE(InitialiseGtkForTests()) << "drawing needs an X display (run under xvfb-run)";
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
     }

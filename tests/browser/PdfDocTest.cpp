@@ -7,11 +7,12 @@
 #include <TempDir.h>
 #include <UiLanguage.h>
 
+#include "GtkForTests.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
 
-#include <dlfcn.h>
 
 #include <array>
 #include <cstdio>
@@ -20,17 +21,6 @@
 #include <string>
 
 namespace {
-
-// The test main initialises wx as a console program; fonts and style
-// contexts (the HTML engine measures text through them) need GTK itself,
-// which a GUI program's wxApp would have initialised. GTK is loaded with wx's
-// GUI library, so its entry point is looked up rather than linked.
-bool InitialiseGtk()
-{
-    using InitCheck = int (*)(int*, char***);
-    const auto initCheck = reinterpret_cast<InitCheck>(dlsym(RTLD_DEFAULT, "gtk_init_check"));
-    return initCheck != nullptr && initCheck(nullptr, nullptr) != 0;
-}
 
 struct CommandResult {
     int status = -1;
@@ -96,7 +86,7 @@ int CountOccurrences(const std::string& text, const std::string& what)
 
 class PdfDocTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InitialiseGtk()) << "GTK cannot start: no X display?"; }
+    static void SetUpTestSuite() { ASSERT_TRUE(InitialiseGtkForTests()) << "GTK cannot start: no X display?"; }
 
     void SetUp() override
     {
