@@ -364,17 +364,15 @@ bool RegistryStore::WriteValue(const wxString& key, const wxString& name, Kind k
         wxLogError("%s: not a key path: %s", "RegistryStore::WriteValue", key);
         return false;
     }
-    wxMutexLocker lock(StoreLock());
-    Hive content;
-    if (!LoadHive(location.hive, content))
-        return false;
-    EnsureKey(content, location.path);
     Value value;
     value.name = Utf8(name);
     value.kind = kind;
     value.data = data;
-    content[Lower(location.path)].values[Lower(value.name)] = value;
-    return SaveHive(location.hive, content);
+    return EditHive(location.hive, [&](Hive& content) {
+        EnsureKey(content, location.path);
+        content[Lower(location.path)].values[Lower(value.name)] = value;
+        return Edit::Changed;
+    });
 }
 
 bool RegistryStore::CreateKey(const wxString& key)
@@ -382,14 +380,12 @@ bool RegistryStore::CreateKey(const wxString& key)
     Location location;
     if (!Locate(key, location) || location.path.empty())
         return false;
-    wxMutexLocker lock(StoreLock());
-    Hive content;
-    if (!LoadHive(location.hive, content))
-        return false;
-    if (content.count(Lower(location.path)) != 0)
-        return true;
-    EnsureKey(content, location.path);
-    return SaveHive(location.hive, content);
+    return EditHive(location.hive, [&](Hive& content) {
+        if (content.count(Lower(location.path)) != 0)
+            return Edit::Unchanged;
+        EnsureKey(content, location.path);
+        return Edit::Changed;
+    });
 }
 
 bool RegistryStore::WriteText(const wxString& key, const wxString& name, const wxString& value)
@@ -412,14 +408,12 @@ bool RegistryStore::DeleteValue(const wxString& key, const wxString& name)
     Location location;
     if (!Locate(key, location))
         return false;
-    wxMutexLocker lock(StoreLock());
-    Hive content;
-    if (!LoadHive(location.hive, content))
-        return false;
-    const auto found = content.find(Lower(location.path));
-    if (found == content.end() || found->second.values.erase(Lower(Utf8(name))) == 0)
-        return false;
-    return SaveHive(location.hive, content);
+    return EditHive(location.hive, [&](Hive& content) {
+        const auto found = content.find(Lower(location.path));
+        if (found == content.end() || found->second.values.erase(Lower(Utf8(name))) == 0)
+            return Edit::Failed;
+        return Edit::Changed;
+    });
 }
 
 bool RegistryStore::DeleteKey(const wxString& key)
@@ -427,18 +421,33 @@ bool RegistryStore::DeleteKey(const wxString& key)
     Location location;
     if (!Locate(key, location) || location.path.empty())
         return false;
+    const std::string lower = Lower(location.path);
+    return EditHive(location.hive, [&](Hive& content) {
+        if (content.erase(lower) == 0)
+            return Edit::Failed;
+        for (auto it = content.begin(); it != content.end();) {
+            if (it->first.compare(0, lower.size() + 1, lower + "\\") == 0)
+                it = content.erase(it);
+            else
+                ++it;
+        }
+        return Edit::Changed;
+    });
+}
+
+bool RegistryStore::EditHive(const std::string& hive, const std::function<Edit(Hive&)>& edit)
+{
     wxMutexLocker lock(StoreLock());
     Hive content;
-    if (!LoadHive(location.hive, content))
+    if (!LoadHive(hive, content))
         return false;
-    const std::string lower = Lower(location.path);
-    if (content.erase(lower) == 0)
+    switch (edit(content)) {
+    case Edit::Failed:
         return false;
-    for (auto it = content.begin(); it != content.end();) {
-        if (it->first.compare(0, lower.size() + 1, lower + "\\") == 0)
-            it = content.erase(it);
-        else
-            ++it;
+    case Edit::Unchanged:
+        return true;
+    case Edit::Changed:
+        break;
     }
-    return SaveHive(location.hive, content);
+    return SaveHive(hive, content);
 }

@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,6 +67,11 @@ private:
     wxString HiveFile(const std::string& hive) const;
     bool LoadHive(const std::string& hive, Hive& content) const;
     bool SaveHive(const std::string& hive, const Hive& content) const;
+    // Loads the hive under the store's lock, lets the edit change it and saves
+    // it when the edit changed something. False when loading, the edit or the
+    // save failed.
+    enum class Edit { Failed, Unchanged, Changed };
+    bool EditHive(const std::string& hive, const std::function<Edit(Hive&)>& edit);
     bool ReadValue(const wxString& key, const wxString& name, Kind kind, std::string& data) const;
     bool WriteValue(const wxString& key, const wxString& name, Kind kind, const std::string& data);
     static void EnsureKey(Hive& content, const std::string& path);
