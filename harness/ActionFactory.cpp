@@ -1,6 +1,9 @@
 #include "ActionFactory.h"
 
+#include "actions/ActionCheckSecurity.h"
 #include "actions/ActionCheckpoint.h"
+#include "actions/ActionDecrypt.h"
+#include "actions/ActionEncrypt.h"
 #include "actions/ActionNotAvailable.h"
 #include "actions/ActionOff.h"
 #include "actions/ActionReboot.h"
@@ -69,6 +72,12 @@ std::unique_ptr<Action> ActionFactory::Construct(int requestId, wxEvtHandler* ha
         return std::make_unique<ActionOff>(handler, eventId);
     case MI::kRunScenario:
         return std::make_unique<ActionRunScenario>(handler, eventId, debug);
+    case MI::kCheckSecurity:
+        return std::make_unique<ActionCheckSecurity>(handler, eventId, debug);
+    case MI::kDecrypt:
+        return std::make_unique<ActionDecrypt>(handler, eventId, debug);
+    case MI::kEncrypt:
+        return std::make_unique<ActionEncrypt>(handler, eventId, debug);
     case MI::kCheckpoint:
         return std::make_unique<ActionCheckpoint>(handler, eventId);
     default:
