@@ -27,7 +27,7 @@
 
 // The programs never encrypt; the installation builder's cipher makes the
 // fixtures as an installation would have them.
-#include "../../tools/WorkloadCipher.cpp"
+#include "WorkloadCipher.h"
 
 namespace {
 
