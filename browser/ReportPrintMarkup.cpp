@@ -44,7 +44,7 @@ wxString ReportPrintMarkup::FromReport(const wxString& report)
     RemoveNode(document, "/html/body/table");
     wxString serialised = document.ToText(true);
     serialised.Replace("<?xml version=\"1.0\" encoding=\"ASCII\"?>", "<?xml version=\"1.0\"?>", false);
-    return EditSerialisedReport(serialised);
+    return PointSizesToFontLevels(EditSerialisedReport(serialised));
 }
 
 wxString ReportPrintMarkup::EditSerialisedReport(const wxString& text)
@@ -67,4 +67,16 @@ wxString ReportPrintMarkup::EditSerialisedReport(const wxString& text)
     edited.Replace("<h5>", "<h3>");
     edited.Replace("</h5>", "</h3>");
     return edited;
+}
+
+wxString ReportPrintMarkup::PointSizesToFontLevels(const wxString& text)
+{
+    wxString converted = text;
+    // Smallest first: no level written matches a later point size.
+    const std::pair<const char*, const char*> levels[] = {
+        {" size=\"8\"", " size=\"2\""},  {" size=\"9\"", " size=\"3\""},  {" size=\"12\"", " size=\"4\""},
+        {" size=\"14\"", " size=\"5\""}, {" size=\"24\"", " size=\"6\""}, {" size=\"36\"", " size=\"7\""}};
+    for (const auto& [from, to] : levels)
+        converted.Replace(from, to);
+    return converted;
 }

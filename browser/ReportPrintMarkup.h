@@ -12,6 +12,13 @@ public:
     // not a well-formed document.
     static wxString FromReport(const wxString& report);
 
-    // The text edits on the serialised document, in their fixed order.
+    // The text edits on the serialised document, in their fixed order; font
+    // sizes become point sizes.
     static wxString EditSerialisedReport(const wxString& text);
+
+    // The HTML engine that draws our pages knows font sizes only as the levels
+    // 1 to 7 (anything larger is level 7), so the point sizes go back to the
+    // level whose size is nearest: 36 -> 7, 24 -> 6, 14 -> 5, 12 -> 4, 9 -> 3,
+    // 8 -> 2.
+    static wxString PointSizesToFontLevels(const wxString& text);
 };

@@ -439,12 +439,13 @@ TEST_F(ReportBuilderTest, PrintVariantFixesPictureSizesAndUsesThePageWidth)
     const wxString markup = ReportPrintMarkup::FromReport(text);
     ASSERT_FALSE(markup.empty());
     for (const char* gone : {"<?xml", "<html>", "</html>", "<head>", "<title>", "<body", "</body>", "&nbsp;",
-                             " cellspacing=\"0\"", " size=\"7\"", " size=\"3\"", " size=\"2\""})
+                             " cellspacing=\"0\"", " size=\"36\"", " size=\"9\"", " size=\"8\""})
         EXPECT_FALSE(markup.Contains(gone)) << gone;
     EXPECT_FALSE(markup.Contains("Velmora Tarvik 2014 Results")) << "the title table goes";
-    EXPECT_TRUE(markup.Contains(" size=\"36\"")) << "the overall rating prints large";
-    EXPECT_TRUE(markup.Contains(" size=\"9\""));
-    EXPECT_TRUE(markup.Contains(" size=\"8\""));
+    // The point sizes of print, as the HTML engine's font levels.
+    EXPECT_TRUE(markup.Contains("<font color=\"#0070c0\" size=\"7\">")) << "the overall rating prints large";
+    EXPECT_TRUE(markup.Contains(" size=\"3\""));
+    EXPECT_TRUE(markup.Contains(" size=\"2\""));
     EXPECT_TRUE(markup.Contains("  Iteration 1")) << markup;
     EXPECT_TRUE(markup.Contains("\n")) << "indented for print";
     for (const wxString& chart : report.Attributes("//img[@src]", "src"))
@@ -459,6 +460,11 @@ TEST(ReportPrintMarkupRules, TextEditsAreAppliedInTheirOrder)
                   "<?xml version=\"1.0\"?>\n<html><body bgcolor=\"#F0F0F0\"><table border=\"1\" cellspacing=\"0\">\n"
                   "<font size=\"7\">a</font><font size=\"6\"/><font size=\"5\"/><font size=\"4\"/>"
                   "<font size=\"3\"/><font size=\"2\"/><h5>x</h5></body></html>\n"));
+    EXPECT_EQ("<font size=\"7\"/><font size=\"6\"/><font size=\"5\"/><font size=\"4\"/><font size=\"3\"/>"
+              "<font size=\"2\"/><font size=\"1\"/>",
+              ReportPrintMarkup::PointSizesToFontLevels("<font size=\"36\"/><font size=\"24\"/><font size=\"14\"/>"
+                                                        "<font size=\"12\"/><font size=\"9\"/><font size=\"8\"/>"
+                                                        "<font size=\"1\"/>"));
     // A theme's own background colour leaves no unmatched body tag behind.
     EXPECT_EQ("<p/>", ReportPrintMarkup::EditSerialisedReport("<body bgcolor=\"#F6F5F4\"><p/></body>"));
     EXPECT_TRUE(ReportPrintMarkup::FromReport("not a report").empty());
