@@ -1,10 +1,19 @@
 #include "ResultsVerb.h"
 
+#include "PdfExport.h"
+#include "ReportBuilder.h"
+#include "ReportPrintMarkup.h"
 #include "ResultsFile.h"
+#include "SysDesController.h"
 #include "ToolOutput.h"
+#include "UiLanguage.h"
 #include "VerbArguments.h"
+#include "Xml2Document.h"
 
+#include <wx/colour.h>
 #include <wx/filename.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <set>
@@ -13,6 +22,8 @@ namespace {
 
 constexpr char kNoVerify[] = "--no-verify";
 constexpr char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
+constexpr char kPdfAction[] = "pdf";
+constexpr char kLanguageOption[] = "lang";
 
 // One scenario of the file: its score in every iteration and its rating.
 struct ScenarioRow {
@@ -242,16 +253,48 @@ void PrintCsv(const wxString& fileName, const ResultsFile& results, bool verifie
     PrintLine(CsvRow({"overall", "", "", ScoreText(results.GetOverallPerformance(), "")}));
 }
 
+// Drawing the charts and the pages measures text, which needs GTK started as a
+// GUI program would; GTK is loaded with wx's GUI library, so its entry point is
+// looked up rather than built against. False without a display.
+bool StartGtk()
+{
+    static const bool started = [] {
+        using InitCheck = int (*)(int*, char***);
+        const auto initCheck = reinterpret_cast<InitCheck>(dlsym(RTLD_DEFAULT, "gtk_init_check"));
+        return initCheck != nullptr && initCheck(nullptr, nullptr) != 0;
+    }();
+    return started;
+}
+
+// "en", "de" or "zh" as a language id; the system's language without the option.
+bool LanguageFor(const VerbArguments& parsed, int& language)
+{
+    if (!parsed.Has(kLanguageOption)) {
+        language = GetUserDefaultUILanguage();
+        return true;
+    }
+    const wxString code = parsed.Option(kLanguageOption);
+    if (code == "en")
+        language = kLanguageEnglishUs;
+    else if (code == "de")
+        language = kLanguageGerman;
+    else if (code == "zh")
+        language = kLanguageChineseSimplified;
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 wxString ResultsVerb::Name() const { return "results"; }
 wxString ResultsVerb::Synopsis() const
 {
-    return "results show|export FILE [--format F] [--no-verify]";
+    return "results show|export FILE [--format F] [--no-verify] | results pdf FILE OUT [--lang en|de|zh]";
 }
 wxString ResultsVerb::Summary() const
 {
-    return "show a results file as a table, or export it (--format json or csv)";
+    return "show a results file as a table, export it (--format json or csv), or print its report as a PDF";
 }
 
 int ResultsVerb::Load(const wxString& fileName, bool noVerify, ResultsFile& results, bool& verified) const
@@ -275,6 +318,8 @@ int ResultsVerb::Load(const wxString& fileName, bool noVerify, ResultsFile& resu
 
 int ResultsVerb::Run(const std::vector<wxString>& arguments)
 {
+    if (!arguments.empty() && arguments.front() == kPdfAction)
+        return RunPdf(arguments);
     // --no-verify is a switch; every other option takes a value.
     std::vector<wxString> rest;
     bool noVerify = false;
@@ -315,5 +360,50 @@ int ResultsVerb::Run(const std::vector<wxString>& arguments)
         PrintJson(fileName, results, verified);
     else
         PrintCsv(fileName, results, verified);
+    return kExitSuccess;
+}
+
+// The PDF is made only from a file whose signature holds: it is meant to be
+// passed on as the run's result.
+int ResultsVerb::RunPdf(const std::vector<wxString>& arguments) const
+{
+    VerbArguments parsed({kLanguageOption}, 3);
+    wxString error;
+    if (!parsed.Parse(arguments, error)) {
+        PrintError(Name(), error);
+        return kExitBadInput;
+    }
+    int language = kLanguageEnglishUs;
+    if (!LanguageFor(parsed, language)) {
+        PrintError(Name(), wxString::Format("unknown language %s (en, de or zh)", parsed.Option(kLanguageOption)));
+        return kExitBadInput;
+    }
+    const wxString fileName = parsed.Positional(1);
+    const wxString outputPath = parsed.Positional(2);
+    ResultsFile results;
+    bool verified = false;
+    if (const int loaded = Load(fileName, false, results, verified); loaded != kExitSuccess)
+        return loaded;
+    if (!StartGtk()) {
+        PrintError(Name(), "drawing the report needs an X display (set DISPLAY, or run under xvfb-run)");
+        return kExitBadInput;
+    }
+
+    Xml2Document sysinfo;
+    if (!results.GetSysInfo().empty() && !sysinfo.ParseText(results.GetSysInfo(), false))
+        PrintError(fileName, "the stored system description is not readable; the system table stays empty");
+    SysDesController system(sysinfo.GetRoot());
+    if (system.GetParser() == nullptr) {
+        PrintError(fileName, "no reader for the stored system description");
+        return kExitBadInput;
+    }
+    const ReportBuilder builder(results, *system.GetParser(), language, wxColour(0xF0, 0xF0, 0xF0));
+    const wxString markup = ReportPrintMarkup::FromReport(builder.BuildReport(1.0, true));
+    if (markup.empty() || !PdfExport::Write(markup, results.GetProjectName(), outputPath, language,
+                                            results.GetVersion())) {
+        PrintError(outputPath, "the PDF could not be written");
+        return kExitBadInput;
+    }
+    PrintLine(PdfExport::PdfPathFor(outputPath));
     return kExitSuccess;
 }

@@ -7,7 +7,8 @@ class ResultsFile;
 
 // Shows a results file as a table, or exports its header, scores and ratings
 // as JSON or CSV for other tools. Files whose signature does not hold are
-// refused unless --no-verify is given; the output then says so.
+// refused unless --no-verify is given; the output then says so. "pdf" writes
+// the file's report as the result browser prints it (signature required).
 class ResultsVerb : public ToolVerb {
 public:
     wxString Name() const override;
@@ -16,5 +17,6 @@ public:
     int Run(const std::vector<wxString>& arguments) override;
 
 private:
+    int RunPdf(const std::vector<wxString>& arguments) const;
     int Load(const wxString& fileName, bool noVerify, ResultsFile& results, bool& verified) const;
 };
