@@ -3,38 +3,17 @@
 #include "HarnessState.h"
 #include "MessageIds.h"
 #include "Paths.h"
-#include "UserInput.h"
 #include "WorkloadProtection.h"
 
 ActionDecrypt::ActionDecrypt(wxEvtHandler* handler, int eventId, bool debug)
-    : ActionNormal(handler, eventId, MessageIds::kDecrypt)
+    : ActionScenarioFiles(handler, eventId, MessageIds::kDecrypt, debug)
 {
-    m_debug = debug;
-    StartStatusAnimation(IntegrityCheckText(false));
-}
-
-void ActionDecrypt::SetRequest(const MessageData& request)
-{
-    m_scenario.reset();
-    m_scenario = LoadRequestScenario(request, m_debug);
-}
-
-void ActionDecrypt::GetResponse(MessageData& response)
-{
-    response.SetInt("status", GetStatus());
-    const wxString errorText = GetErrorText();
-    if (!errorText.empty())
-        response.SetString("errormessage", errorText);
 }
 
 void ActionDecrypt::DoWork()
 {
-    SetUserInputBlocked(true);
-    if (!m_scenario) {
-        SetError(1002, "Failed to load scenario");
+    if (!BeginWork())
         return;
-    }
-    SendScenarioName(m_scenario->GetName());
     const std::vector<wxString>& paths = m_scenario->GetEncryptList();
     if (!DecryptFiles(paths)) {
         SetError(1011, "Failed while decrypting files");
