@@ -277,11 +277,8 @@ void RegistryStore::EnsureKey(Hive& content, const std::string& path)
 bool RegistryStore::KeyExists(const wxString& key) const
 {
     Location location;
-    if (!Locate(key, location))
-        return false;
-    wxMutexLocker lock(StoreLock());
     Hive content;
-    if (!LoadHive(location.hive, content))
+    if (!LoadHiveOf(key, location, content))
         return false;
     return location.path.empty() || content.count(Lower(location.path)) != 0;
 }
@@ -290,11 +287,8 @@ std::vector<wxString> RegistryStore::SubKeys(const wxString& key) const
 {
     std::vector<wxString> names;
     Location location;
-    if (!Locate(key, location))
-        return names;
-    wxMutexLocker lock(StoreLock());
     Hive content;
-    if (!LoadHive(location.hive, content))
+    if (!LoadHiveOf(key, location, content))
         return names;
     const std::string prefix = location.path.empty() ? std::string() : Lower(location.path) + "\\";
     for (const auto& [lower, entry] : content) {
@@ -310,11 +304,8 @@ std::vector<wxString> RegistryStore::SubKeys(const wxString& key) const
 bool RegistryStore::ReadValue(const wxString& key, const wxString& name, Kind kind, std::string& data) const
 {
     Location location;
-    if (!Locate(key, location))
-        return false;
-    wxMutexLocker lock(StoreLock());
     Hive content;
-    if (!LoadHive(location.hive, content))
+    if (!LoadHiveOf(key, location, content))
         return false;
     const auto found = content.find(Lower(location.path));
     if (found == content.end())
@@ -433,6 +424,14 @@ bool RegistryStore::DeleteKey(const wxString& key)
         }
         return Edit::Changed;
     });
+}
+
+bool RegistryStore::LoadHiveOf(const wxString& key, Location& location, Hive& content) const
+{
+    if (!Locate(key, location))
+        return false;
+    wxMutexLocker lock(StoreLock());
+    return LoadHive(location.hive, content);
 }
 
 bool RegistryStore::EditHive(const std::string& hive, const std::function<Edit(Hive&)>& edit)

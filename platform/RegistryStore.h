@@ -71,6 +71,8 @@ private:
     // it when the edit changed something. False when loading, the edit or the
     // save failed.
     enum class Edit { Failed, Unchanged, Changed };
+    // Locates the key and loads its hive under the store's lock.
+    bool LoadHiveOf(const wxString& key, Location& location, Hive& content) const;
     bool EditHive(const std::string& hive, const std::function<Edit(Hive&)>& edit);
     bool ReadValue(const wxString& key, const wxString& name, Kind kind, std::string& data) const;
     bool WriteValue(const wxString& key, const wxString& name, Kind kind, const std::string& data);

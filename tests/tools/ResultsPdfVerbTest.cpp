@@ -4,6 +4,7 @@
 #include "Xml2Schema.h"
 
 #include "ScopedEnv.h"
+#include "CommandRun.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +14,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunCommand(const std::string& command)
-{
-    static TempDir scratch;
-    const int status =
-        std::system((command + " </dev/null >" + scratch.File("out") + " 2>" + scratch.File("err")).c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, scratch.Read("out"), scratch.Read("err")};
-}
-
-std::string Tool()
-{
-    const char* buildDir = std::getenv("TARVIK_BUILD_DIR");
-    return std::string(buildDir != nullptr ? buildDir : ".") + "/tools/tarvik2014-tool";
-}
 
 std::filesystem::path SourceRoot()
 {
@@ -105,10 +86,10 @@ TEST_F(ResultsPdfVerbTest, WritesTheReportAsAPdfThatNamesTheProject)
 {
     const std::string results = SaveRun();
     const std::string pdf = m_root.File("report.pdf");
-    const Outcome written = RunCommand(Tool() + " results pdf '" + results + "' '" + pdf + "' --lang en");
+    const CommandOutcome written = RunCommand(ToolPath() + " results pdf '" + results + "' '" + pdf + "' --lang en");
     ASSERT_EQ(written.exitCode, 0) << written.err;
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    const Outcome text = RunCommand("pdftotext '" + pdf + "' -");
+    const CommandOutcome text = RunCommand("pdftotext '" + pdf + "' -");
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_TRUE(Contains(text.out, kProject)) << text.out;
     for (const char* part : {"Calibration", "1200", "HP ProDesk 600 G1", "Page 1 / "})
@@ -120,19 +101,19 @@ TEST_F(ResultsPdfVerbTest, RefusesWithoutDisplayOrWithBadInput)
 {
     const std::string results = SaveRun();
     const std::string pdf = m_root.File("refused.pdf");
-    const Outcome noDisplay =
-        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + Tool() + " results pdf '" + results + "' '" + pdf + "'");
+    const CommandOutcome noDisplay =
+        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + ToolPath() + " results pdf '" + results + "' '" + pdf + "'");
     EXPECT_EQ(noDisplay.exitCode, 2);
     EXPECT_TRUE(Contains(noDisplay.err, "needs an X display")) << noDisplay.err;
     EXPECT_EQ(std::count(noDisplay.err.begin(), noDisplay.err.end(), '\n'), 1) << noDisplay.err;
 
-    const Outcome badLanguage = RunCommand(Tool() + " results pdf '" + results + "' '" + pdf + "' --lang fr");
+    const CommandOutcome badLanguage = RunCommand(ToolPath() + " results pdf '" + results + "' '" + pdf + "' --lang fr");
     EXPECT_EQ(badLanguage.exitCode, 2);
     EXPECT_TRUE(Contains(badLanguage.err, "unknown language fr")) << badLanguage.err;
 
     m_root.Write("tampered.fdr", m_root.Read("run.fdr").replace(m_root.Read("run.fdr").find(kProject), 7, "Altered"));
-    const Outcome tampered =
-        RunCommand(Tool() + " results pdf '" + m_root.File("tampered.fdr") + "' '" + pdf + "'");
+    const CommandOutcome tampered =
+        RunCommand(ToolPath() + " results pdf '" + m_root.File("tampered.fdr") + "' '" + pdf + "'");
     EXPECT_EQ(tampered.exitCode, 1) << tampered.err;
     EXPECT_FALSE(std::filesystem::exists(pdf));
 }

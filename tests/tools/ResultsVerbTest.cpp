@@ -4,6 +4,7 @@
 #include "Xml2Schema.h"
 
 #include "ScopedEnv.h"
+#include "CommandRun.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,40 +15,19 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunCommand(const std::string& command, const std::string& input = "/dev/null")
-{
-    static TempDir scratch;
-    const int status = std::system((command + " <" + input + " >" + scratch.File("out") + " 2>"
-                                    + scratch.File("err"))
-                                       .c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, scratch.Read("out"), scratch.Read("err")};
-}
-
 // Runs the real tarvik2014-tool with the arguments (already shell-quoted);
 // with a filter, the tool's stdout is then fed to that shell command, whose
 // outcome is returned once the tool has succeeded.
-Outcome RunTool(const std::string& arguments, const std::string& filter = std::string())
+CommandOutcome RunToolThrough(const std::string& arguments, const std::string& filter = std::string())
 {
     static TempDir toolOutput;
-    const char* buildDir = std::getenv("TARVIK_BUILD_DIR");
-    const std::string tool = std::string(buildDir != nullptr ? buildDir : ".") + "/tools/tarvik2014-tool";
-    const Outcome outcome = RunCommand(tool + " " + arguments);
+    const CommandOutcome outcome = RunTool(arguments);
     if (filter.empty() || outcome.exitCode != 0)
         return outcome;
     toolOutput.Write("stdout", outcome.out);
     return RunCommand(filter, toolOutput.File("stdout"));
 }
 
-int Lines(const std::string& text)
-{
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
 
 bool Contains(const std::string& text, const std::string& part)
 {
@@ -140,7 +120,7 @@ protected:
 
 TEST_F(ResultsVerbTest, ShowPrintsHeaderScoresAndRatings)
 {
-    const Outcome shown = RunTool("results show " + SaveRun("run.fdr", true));
+    const CommandOutcome shown = RunToolThrough("results show " + SaveRun("run.fdr", true));
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     for (const char* part : {"Project:", kProject, "Tarvik 2014", "1.5.1.47", "2014-06-02 18:05:00", "Valid:",
                              "yes", "Error:", "none", "verified", "Iteration 1", "Iteration 3", "Rating",
@@ -149,7 +129,7 @@ TEST_F(ResultsVerbTest, ShowPrintsHeaderScoresAndRatings)
     EXPECT_TRUE(Contains(shown.out, "Overall rating:   2097.62")) << shown.out;  // sqrt(1100 * 4000)
     EXPECT_TRUE(shown.err.empty()) << shown.err;
 
-    const Outcome partial = RunTool("results show " + SaveRun("partial.fdr", false));
+    const CommandOutcome partial = RunToolThrough("results show " + SaveRun("partial.fdr", false));
     ASSERT_EQ(partial.exitCode, 0) << partial.err;
     EXPECT_TRUE(Contains(partial.out, "Overall rating:   none")) << partial.out;
     EXPECT_TRUE(Contains(partial.out, "\nError:            3001 script failed:  \"export\" step\n")) << partial.out;
@@ -163,14 +143,14 @@ office = d["scenarios"][0]
 print(d["project"], d["verified"], d["valid"], d["overallrating"], d["errorcode"], repr(d["errormessage"]),
       office["name"], office["group"], office["rating"], [i["score"] for i in office["iterations"]], sep="|")
 )");
-    const Outcome complete = RunTool("results export " + SaveRun("run.fdr", true) + " --format json", check);
+    const CommandOutcome complete = RunToolThrough("results export " + SaveRun("run.fdr", true) + " --format json", check);
     ASSERT_EQ(complete.exitCode, 0) << complete.err;
     EXPECT_EQ(complete.out, std::string(kProject) + "|True|True|2097.62|0|''|Office Productivity|OP|1100.0|"
                                                     "[1000.0, 1100.0, 1200.0]\n");
 
     const std::string file = SaveRun("partial.fdr", false);
-    EXPECT_EQ(RunTool("results export " + file + " --format json", "python3 -m json.tool").exitCode, 0);
-    const Outcome partial = RunTool("results export " + file + " --format json", check);
+    EXPECT_EQ(RunToolThrough("results export " + file + " --format json", "python3 -m json.tool").exitCode, 0);
+    const CommandOutcome partial = RunToolThrough("results export " + file + " --format json", check);
     ASSERT_EQ(partial.exitCode, 0) << partial.err;
     EXPECT_EQ(partial.out, std::string(kProject) + "|True|False|None|3001|'script failed:\\n\\t\"export\" step'|"
                                                    "Office Productivity|OP|None|[1000.0, 1100.0, 1200.0]\n");
@@ -185,7 +165,7 @@ values = {(r[0], r[1], r[2]): r[3] for r in rows[1:]}
 print(values[("header", "project", "")], values[("score", "Media Creation", "2")],
       values[("rating", "Office Productivity", "")], values[("overall", "", "")], len(rows), sep="|")
 )");
-    const Outcome outcome = RunTool("results export " + SaveRun("run.fdr", true) + " --format csv", check);
+    const CommandOutcome outcome = RunToolThrough("results export " + SaveRun("run.fdr", true) + " --format csv", check);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     // 10 header records, 6 scores, 2 ratings, the overall rating and the header row.
     EXPECT_EQ(outcome.out, std::string("['record', 'name', 'iteration', 'value']\n") + kProject
@@ -201,21 +181,21 @@ TEST_F(ResultsVerbTest, FailedSignatureIsRefusedUnlessAskedAndThenFlagged)
 
     for (const char* arguments : {"results show ", "results export --format json ", "results export --format csv "}) {
         SCOPED_TRACE(arguments);
-        const Outcome refused = RunTool(arguments + file);
+        const CommandOutcome refused = RunToolThrough(arguments + file);
         EXPECT_EQ(refused.exitCode, 1);
-        EXPECT_EQ(Lines(refused.err), 1) << refused.err;
+        EXPECT_EQ(CountLines(refused.err), 1) << refused.err;
         EXPECT_TRUE(Contains(refused.err, "signature does not hold")) << refused.err;
         EXPECT_TRUE(refused.out.empty());
     }
-    const Outcome shown = RunTool("results show " + file + " --no-verify");
+    const CommandOutcome shown = RunToolThrough("results show " + file + " --no-verify");
     EXPECT_EQ(shown.exitCode, 0);
     EXPECT_TRUE(Contains(shown.out, "UNVERIFIED")) << shown.out;
     EXPECT_TRUE(Contains(shown.out, "1900.00")) << shown.out;
-    const Outcome json = RunTool("results export " + file + " --no-verify --format json",
+    const CommandOutcome json = RunToolThrough("results export " + file + " --no-verify --format json",
                                  Python("verified.py", "import json, sys\nprint(json.load(sys.stdin)['verified'])\n"));
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_EQ(json.out, "False\n");
-    const Outcome csv = RunTool("results export --no-verify " + file + " --format csv");
+    const CommandOutcome csv = RunToolThrough("results export --no-verify " + file + " --format csv");
     EXPECT_TRUE(Contains(csv.out, "\nheader,verified,,false\n")) << csv.out;
     EXPECT_EQ(m_root.Read("run.fdr"), text);
 }
@@ -243,12 +223,12 @@ TEST_F(ResultsVerbTest, BadInputGivesOneLineAndExitCode2)
         "results show " + good + " --bogus x",
     };
     for (const std::string& arguments : cases) {
-        const Outcome outcome = RunTool(arguments);
+        const CommandOutcome outcome = RunToolThrough(arguments);
         EXPECT_EQ(outcome.exitCode, 2) << arguments;
-        EXPECT_EQ(Lines(outcome.err), 1) << arguments << ": " << outcome.err;
+        EXPECT_EQ(CountLines(outcome.err), 1) << arguments << ": " << outcome.err;
         EXPECT_TRUE(outcome.out.empty()) << arguments;
     }
     EXPECT_EQ(m_root.Read("run.fdr"), saved);
     EXPECT_EQ(m_root.Read("misspelt.fdr"), misspelt);
-    EXPECT_TRUE(Contains(RunTool("--help").out, "results show|export FILE"));
+    EXPECT_TRUE(Contains(RunToolThrough("--help").out, "results show|export FILE"));
 }

@@ -2,6 +2,7 @@
 #include "KeyText.h"
 #include "Xml2Document.h"
 
+#include "CommandRun.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestPaths.h"
@@ -13,27 +14,6 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the real tarvik2014-tool with the arguments (already shell-quoted).
-Outcome RunTool(const std::string& arguments)
-{
-    static TempDir scratch;
-    const std::string tool = BuildDir() + "/tools/tarvik2014-tool";
-    const std::string command = tool + " " + arguments + " >" + scratch.File("out") + " 2>" + scratch.File("err");
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, scratch.Read("out"), scratch.Read("err")};
-}
-
-int Lines(const std::string& text)
-{
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
 } // namespace
 
 TEST(ToolVerbs, SignThenVerifyWithDefaultAndGivenPassPhrases)
@@ -42,7 +22,7 @@ TEST(ToolVerbs, SignThenVerifyWithDefaultAndGivenPassPhrases)
     dir.Write("a.xml", "<results><data><v>1</v></data><other/></results>");
     const std::string file = dir.File("a.xml");
 
-    Outcome signedDefault = RunTool("sign " + file);
+    CommandOutcome signedDefault = RunTool("sign " + file);
     ASSERT_EQ(signedDefault.exitCode, 0) << signedDefault.err;
     Xml2Document document;
     ASSERT_TRUE(document.ParseFile(file, false));
@@ -51,9 +31,9 @@ TEST(ToolVerbs, SignThenVerifyWithDefaultAndGivenPassPhrases)
 
     ASSERT_EQ(RunTool("sign " + file + " --node /results/data --passphrase 'secret words'").exitCode, 0);
     EXPECT_EQ(RunTool("verify " + file + " --node /results/data --passphrase 'secret words'").exitCode, 0);
-    const Outcome wrong = RunTool("verify " + file + " --node /results/data --passphrase 'other words!'");
+    const CommandOutcome wrong = RunTool("verify " + file + " --node /results/data --passphrase 'other words!'");
     EXPECT_EQ(wrong.exitCode, 1);
-    EXPECT_EQ(Lines(wrong.err), 1);
+    EXPECT_EQ(CountLines(wrong.err), 1);
     EXPECT_NE(wrong.err.find("does not hold"), std::string::npos) << wrong.err;
 }
 
@@ -88,9 +68,9 @@ TEST(ToolVerbs, BadInputGivesOneLineAndExitCode2AndLeavesFilesAlone)
         "",
     };
     for (const std::string& arguments : cases) {
-        const Outcome outcome = RunTool(arguments);
+        const CommandOutcome outcome = RunTool(arguments);
         EXPECT_EQ(outcome.exitCode, 2) << arguments;
-        EXPECT_EQ(Lines(outcome.err), 1) << arguments << ": " << outcome.err;
+        EXPECT_EQ(CountLines(outcome.err), 1) << arguments << ": " << outcome.err;
     }
     EXPECT_EQ(dir.Read("text.txt"), "not < xml");
     EXPECT_EQ(dir.Read("a.xml"), "<config/>");
@@ -104,7 +84,7 @@ TEST(ToolVerbs, ExpandSha1AndHelp)
     ScopedEnv root("BENCHMARK_DIR", "/opt/tarvik");
     EXPECT_EQ(RunTool("expand '%BENCHMARK_DIR%/Config/'").out, "/opt/tarvik/Config/\n");
     EXPECT_EQ(RunTool("sha1 " + dir.File("abc.txt")).out, "a9993e364706816aba3e25717850c26c9cd0d89d\n");
-    const Outcome help = RunTool("--help");
+    const CommandOutcome help = RunTool("--help");
     EXPECT_EQ(help.exitCode, 0);
     for (const char* verb : {"expand TEXT", "sign FILE", "verify FILE", "sha1 FILE"})
         EXPECT_NE(help.out.find(verb), std::string::npos) << verb;

@@ -1,0 +1,32 @@
+#include "CommandRun.h"
+
+#include "TempDir.h"
+#include "TestPaths.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sys/wait.h>
+
+CommandOutcome RunCommand(const std::string& command, const std::string& input)
+{
+    TempDir scratch;
+    const std::string redirected =
+        command + " <" + input + " >" + scratch.File("out") + " 2>" + scratch.File("err");
+    const int status = std::system(redirected.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, scratch.Read("out"), scratch.Read("err")};
+}
+
+std::string ToolPath()
+{
+    return BuildDir() + "/tools/tarvik2014-tool";
+}
+
+CommandOutcome RunTool(const std::string& arguments)
+{
+    return RunCommand(ToolPath() + " " + arguments);
+}
+
+int CountLines(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
