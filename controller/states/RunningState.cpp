@@ -50,7 +50,10 @@ int RunningState::NextRequest()
     const bool previousIsCheckpoint = previous != nullptr && previous->type == "checkpoint";
     MeasureItem* measure = aggregation.NextMeasure(state.GetFirstRun());
     state.SetFirstRun(false);
-    m_consecutiveCheckpoints = previousIsCheckpoint && measure != nullptr && measure->type == "checkpoint";
+    // On the first request the current measurement is taken as it is, so it
+    // is no predecessor of itself.
+    m_consecutiveCheckpoints =
+        previousIsCheckpoint && measure != nullptr && measure != previous && measure->type == "checkpoint";
     if (measure == nullptr)
         return StateId::Done;
     state.SetCurrentIteration(aggregation.GetCurrentIteration());
