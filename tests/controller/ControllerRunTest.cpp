@@ -2,6 +2,7 @@
 
 #include "BufferLog.h"
 #include "Harness.h"
+#include "ProductIdentity.h"
 #include "states/ErrorState.h"
 
 #include "ScopedEnv.h"
@@ -131,6 +132,10 @@ protected:
         aggregation->SetCurrentIteration(conditioning ? 0 : 1);
         state.SetTotalScripts(aggregation->GetTotalScripts(!debug, conditioning));
         controller.SetAggregation(aggregation);
+        ResultsFile& results = controller.GetResultsFile();
+        results.SetBenchmark(GetProductName());
+        results.SetVersion(GetProductVersion());
+        results.SetBitness(GetProductBitness());
 
         auto* controllerEnd = new LocalMessage(&controller, MI::kControllerEventId);
         auto* harnessEnd = new LocalMessage(&harness, MI::kHarnessEventId, controllerEnd);

@@ -201,8 +201,15 @@ INSTANTIATE_TEST_SUITE_P(
                     std::make_tuple("HarnessError", "<checkpoint/><verifysettings/>", 1016, true)),
     [](const auto& info) { return std::string(std::get<0>(info.param)); });
 
-TEST_F(ControllerTransitionsTest, AnnouncedDisconnectReconnectsAndGoesOn)
+// The first attempt waits long after a reboot, briefly when reboots are off;
+// the wait that does not apply is made an hour here, so that only the right
+// choice lets the run end.
+class AnnouncedDisconnectTest : public ControllerTransitionsTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(AnnouncedDisconnectTest, ReconnectsAndGoesOn)
 {
+    const bool noReboot = GetParam();
+    constexpr int kHour = 3600 * 1000;
     // The harness machine goes away on the reboot request and is back at once.
     harness.rules[MI::kReboot] = [](FakeHarness& fake, const MessageData&) {
         fake.transport.Disconnect();
@@ -210,6 +217,8 @@ TEST_F(ControllerTransitionsTest, AnnouncedDisconnectReconnectsAndGoesOn)
         return false;
     };
     Start("<checkpoint/><reboot/><prefetchfolder/>");
+    controller.GetControllerState().SetNoReboot(noReboot);
+    controller.SetReconnectDelays({noReboot ? kHour : 1, noReboot ? 1 : kHour, 1});
     ASSERT_TRUE(Finish());
 
     EXPECT_EQ(SavedResults()->GetErrorCode(), 0);
@@ -219,6 +228,9 @@ TEST_F(ControllerTransitionsTest, AnnouncedDisconnectReconnectsAndGoesOn)
                                              StateKind::Reconnect, StateKind::Connected, StateKind::Running,
                                              StateKind::Done}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Reboots, AnnouncedDisconnectTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "NoReboot" : "WithReboot"; });
 
 TEST_F(ControllerTransitionsTest, ReconnectGivesUpAfterTheLastAttempt)
 {
@@ -305,6 +317,25 @@ TEST_P(ScriptErrorAnswerTest, RecordsTheOutcome)
               expectedCode == 3000 ? wxString("script broke") : ErrorCodeTable().GetText(expectedCode));
     EXPECT_EQ(prompt.asked, retryMax > 0 ? 1 : 0);
     EXPECT_EQ(CountRequests(MI::kCleanPrefetchFolder), 1);
+}
+
+TEST_F(ControllerTransitionsTest, ProcessErrorProgramRunsBeforeTheRetryDecision)
+{
+    fs::create_directories(m_root.Path() / "Automation");
+    const fs::path program = m_root.Path() / "Automation" / "ProcessError";
+    m_root.Write("Automation/ProcessError", "#!/bin/sh\n: > \"$BENCHMARK_DIR/bin/processerror.ran\"\nexit 3\n");
+    fs::permissions(program, fs::perms::owner_all);
+    harness.rules[MI::kCleanPrefetchFolder] = [](FakeHarness& fake, const MessageData& request) {
+        fake.Respond(request, 3000, "script broke");
+        return false;
+    };
+    LogCapture log;
+    Start("<checkpoint/><prefetchfolder/>");
+    ASSERT_TRUE(Finish());
+
+    EXPECT_TRUE(fs::exists(m_root.Path() / "bin" / "processerror.ran"));
+    EXPECT_TRUE(log.Contains("ProcessError.bat exited with 3 exit code"));
+    EXPECT_EQ(SavedResults()->GetErrorCode(), 3000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
