@@ -295,6 +295,21 @@ TEST_F(ControllerTransitionsTest, ScriptErrorRetriesFromTheLastCheckpoint)
     EXPECT_EQ(kept.GetMeasureItemIndex(), 1);
 }
 
+TEST_F(ControllerTransitionsTest, ErrorAfterARetryCarriesItsOwnMessage)
+{
+    int runs = 0;
+    harness.rules[MI::kCleanPrefetchFolder] = [&runs](FakeHarness& fake, const MessageData& request) {
+        fake.Respond(request, ++runs == 1 ? 3001 : 0, "took too long");
+        return false;
+    };
+    Start("<checkpoint/><prefetchfolder/><sleep/>", 1);
+    ASSERT_TRUE(Finish());
+
+    const auto results = SavedResults();
+    EXPECT_EQ(results->GetErrorCode(), 2002);
+    EXPECT_EQ(results->GetErrorMessage(), ErrorCodeTable().GetText(2002));
+}
+
 class ScriptErrorAnswerTest : public ControllerTransitionsTest,
                               public testing::WithParamInterface<std::tuple<const char*, int, bool, int, int>> {};
 
