@@ -187,9 +187,12 @@ int ErrorState::DoRetry()
         return EndRun();
 
     RetryPrompt* prompt = m_controller.GetRetryPrompt();
-    const int answer = prompt == nullptr
-                           ? RetryPrompt::kRetry
-                           : prompt->Ask(GetProductName(), state.GetErrorMessage(), state.GetRetryWait());
+    int answer = RetryPrompt::kRetry;
+    // A run the user has stopped already is not offered again.
+    if (state.GetStopBenchmark())
+        answer = RetryPrompt::kStopped;
+    else if (prompt != nullptr)
+        answer = prompt->Ask(GetProductName(), state.GetErrorMessage(), state.GetRetryWait());
     if (answer == RetryPrompt::kStopped) {
         wxLogVerbose("%s: the user has cancelled the run", kMethod);
         state.SetErrorCode(2012);

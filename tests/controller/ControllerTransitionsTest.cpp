@@ -310,19 +310,29 @@ TEST_F(ControllerTransitionsTest, ErrorAfterARetryCarriesItsOwnMessage)
     EXPECT_EQ(results->GetErrorMessage(), ErrorCodeTable().GetText(2002));
 }
 
+// How the user answers, or whether the user stopped the run meanwhile: while
+// asking, or before the question came up (while the screen was captured).
+enum class Stop { Never, WhileAsking, BeforeAsking };
+
 class ScriptErrorAnswerTest : public ControllerTransitionsTest,
-                              public testing::WithParamInterface<std::tuple<const char*, int, bool, int, int>> {};
+                              public testing::WithParamInterface<std::tuple<const char*, int, Stop, int, int>> {};
 
 TEST_P(ScriptErrorAnswerTest, RecordsTheOutcome)
 {
-    const auto& [name, retryMax, stopWhileAsking, answer, expectedCode] = GetParam();
+    const auto& [name, retryMax, stop, answer, expectedCode] = GetParam();
     harness.rules[MI::kCleanPrefetchFolder] = [](FakeHarness& fake, const MessageData& request) {
         fake.Respond(request, 3000, "script broke");
         return false;
     };
     prompt.answer = answer;
-    if (stopWhileAsking)
+    if (stop == Stop::WhileAsking)
         prompt.whileAsking = [this] { controller.Abort(); };
+    if (stop == Stop::BeforeAsking)
+        harness.rules[MI::kScreenCapture] = [this](FakeHarness& fake, const MessageData& request) {
+            controller.Abort();
+            fake.Respond(request, 0);
+            return false;
+        };
     Start("<checkpoint/><prefetchfolder/>", retryMax);
     ASSERT_TRUE(Finish());
 
@@ -330,7 +340,7 @@ TEST_P(ScriptErrorAnswerTest, RecordsTheOutcome)
     EXPECT_EQ(results->GetErrorCode(), expectedCode);
     EXPECT_EQ(results->GetErrorMessage(),
               expectedCode == 3000 ? wxString("script broke") : ErrorCodeTable().GetText(expectedCode));
-    EXPECT_EQ(prompt.asked, retryMax > 0 ? 1 : 0);
+    EXPECT_EQ(prompt.asked, retryMax > 0 && stop != Stop::BeforeAsking ? 1 : 0);
     EXPECT_EQ(CountRequests(MI::kCleanPrefetchFolder), 1);
 }
 
@@ -355,9 +365,10 @@ TEST_F(ControllerTransitionsTest, ProcessErrorProgramRunsBeforeTheRetryDecision)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ScriptErrorAnswerTest,
-    testing::Values(std::make_tuple("NoRetriesLeft", 0, false, RetryPrompt::kRetry, 3000),
-                    std::make_tuple("Cancel", 2, false, RetryPrompt::kGiveUp, 3000),
-                    std::make_tuple("StoppedWhileAsking", 2, true, RetryPrompt::kRetry, 2012)),
+    testing::Values(std::make_tuple("NoRetriesLeft", 0, Stop::Never, RetryPrompt::kRetry, 3000),
+                    std::make_tuple("Cancel", 2, Stop::Never, RetryPrompt::kGiveUp, 3000),
+                    std::make_tuple("StoppedWhileAsking", 2, Stop::WhileAsking, RetryPrompt::kRetry, 2012),
+                    std::make_tuple("StoppedBeforeAsking", 2, Stop::BeforeAsking, RetryPrompt::kRetry, 2012)),
     [](const auto& info) { return std::string(std::get<0>(info.param)); });
 
 TEST_F(ControllerTransitionsTest, RunRefusesToStartOutsideTheReadyState)
