@@ -153,6 +153,10 @@ TEST_F(ControllerTransitionsTest, CompleteRunWalksEveryMeasurementAndPassesThrou
     const auto results = SavedResults();
     EXPECT_EQ(results->GetErrorCode(), 0);
     EXPECT_TRUE(results->GetValid());
+    // The header comes from the run's options.
+    EXPECT_EQ(results->GetProjectName(), "proj");
+    EXPECT_EQ(results->GetIterationCount(), 1);
+    EXPECT_TRUE(results->GetDebug());
     EXPECT_TRUE(controller.GetControllerState().GetCompletedRun());
 }
 
@@ -371,9 +375,14 @@ INSTANTIATE_TEST_SUITE_P(
                     std::make_tuple("StoppedBeforeAsking", 2, Stop::BeforeAsking, RetryPrompt::kRetry, 2012)),
     [](const auto& info) { return std::string(std::get<0>(info.param)); });
 
-TEST_F(ControllerTransitionsTest, RunRefusesToStartOutsideTheReadyState)
+TEST_F(ControllerTransitionsTest, RunStartsOnlyFromTheReadyState)
 {
     Start("<checkpoint/><prefetchfolder/>");
+    // Already connected: nothing to do, whatever the state.
+    const std::vector<int> kindsBefore = owner.kinds;
+    EXPECT_TRUE(controller.Run());
+    m_pump.Once();
+    EXPECT_EQ(owner.kinds, kindsBefore);
     ASSERT_TRUE(Finish());
     LogCapture log;
     EXPECT_FALSE(controller.Run());
