@@ -379,11 +379,10 @@ TEST_F(ControllerTransitionsTest, RunStartsOnlyFromTheReadyState)
 {
     Start("<checkpoint/><prefetchfolder/>");
     // Already connected: nothing to do, whatever the state.
-    const std::vector<int> kindsBefore = owner.kinds;
     EXPECT_TRUE(controller.Run());
-    m_pump.Once();
-    EXPECT_EQ(owner.kinds, kindsBefore);
     ASSERT_TRUE(Finish());
+    EXPECT_EQ(std::count(owner.kinds.begin(), owner.kinds.end(), StateKind::Connected), 1);
+    EXPECT_EQ(CountRequests(MI::kSetOptions), 1);
     LogCapture log;
     EXPECT_FALSE(controller.Run());
     EXPECT_TRUE(log.Has(wxLOG_Error, wxString::Format("the current state (%d)", StateKind::Done)));
