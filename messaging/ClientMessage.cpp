@@ -36,8 +36,11 @@ bool ClientMessage::Connect()
     // handlers could re-enter the controller half-way through a connect.
     auto* socket = new wxSocketClient(wxSOCKET_BLOCK);
     socket->Notify(false);
-    socket->Connect(address, false);
-    if (!socket->WaitOnConnect(kConnectTimeoutSeconds, 0) || !socket->IsConnected()) {
+    bool connected = socket->Connect(address, false);
+    // A connection still in progress is waited for; a refused one is not.
+    if (!connected && socket->LastError() == wxSOCKET_WOULDBLOCK)
+        connected = socket->WaitOnConnect(kConnectTimeoutSeconds, 0) && socket->IsConnected();
+    if (!connected) {
         wxLogVerbose("%s: no harness answered at %s:%d", "ClientMessage::Connect", m_host,
                      static_cast<int>(m_port));
         DestroySocket(socket);
