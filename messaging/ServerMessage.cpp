@@ -5,6 +5,8 @@
 #include <wx/log.h>
 #include <wx/time.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr size_t kMaxHandshakeFrame = 4096;
@@ -44,6 +46,10 @@ bool ServerMessage::Connect()
     wxCriticalSectionLocker locker(m_lock);
     if (m_host.empty() || !m_connections.empty())
         return false;
+    // The harness connects again after a sleep; a listener that still works
+    // is kept, so that the port cannot be lost in between.
+    if (m_listener != nullptr && m_listener->IsOk())
+        return true;
     if (m_listener != nullptr)
         DestroySocket(m_listener);
     m_listener = nullptr;
@@ -131,7 +137,7 @@ void ServerMessage::Accept()
     wxLogVerbose("%s: %s connected, waiting for it to authenticate", "ServerMessage::OnListenEvent", peer);
     m_pending.push_back(std::move(pending));
     if (!m_pendingTimer.IsRunning())
-        m_pendingTimer.Start(1000);
+        m_pendingTimer.Start(static_cast<int>(std::min<long long>(1000, m_authenticationTimeoutMs)));
 }
 
 bool ServerMessage::SendHandshake(wxSocketBase* socket, const MessageData& message)
@@ -247,7 +253,7 @@ void ServerMessage::OnPendingTimer(wxTimerEvent& /*event*/)
     wxCriticalSectionLocker locker(m_lock);
     const long long now = NowMs();
     for (size_t i = m_pending.size(); i-- > 0;) {
-        if (now - m_pending[i]->since < kAuthenticationTimeoutSeconds * 1000LL)
+        if (now - m_pending[i]->since < m_authenticationTimeoutMs)
             continue;
         wxLogError("%s: %s did not authenticate in time; closing the connection", "ServerMessage::OnPendingTimer",
                    m_pending[i]->peer);

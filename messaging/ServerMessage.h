@@ -37,6 +37,9 @@ public:
     unsigned short GetListeningPort();
     // Peers connected and not yet authenticated.
     int GetPendingCount();
+    // How long a peer may take to authenticate (kAuthenticationTimeoutSeconds
+    // unless changed).
+    void SetAuthenticationTimeout(long long milliseconds) { m_authenticationTimeoutMs = milliseconds; }
 
 private:
     struct Pending {
@@ -51,7 +54,8 @@ private:
     void OnConnectionEvent(wxSocketEvent& event);
     void OnPendingTimer(wxTimerEvent& event);
     void Accept();
-    // Handles what a pending peer sent; true when it left the pending list.
+    // Handles what a pending peer sent: frames other than the answer are
+    // dropped; the answer either admits the peer or closes it.
     void ReadPending(size_t index);
     void DropPending(size_t index);
     bool SendHandshake(wxSocketBase* socket, const MessageData& message);
@@ -60,4 +64,5 @@ private:
     wxSocketServer* m_listener = nullptr;
     std::vector<std::unique_ptr<Pending>> m_pending;
     wxTimer m_pendingTimer;
+    long long m_authenticationTimeoutMs = kAuthenticationTimeoutSeconds * 1000LL;
 };

@@ -268,6 +268,29 @@ TEST_F(TcpTransportTest, MessagesBeforeAuthenticationAreDroppedWithALogLine)
     EXPECT_EQ(harnessOwner.Count(wxSOCKET_CONNECTION), 1);
 }
 
+TEST_F(TcpTransportTest, APeerThatNeverAnswersIsClosedAfterTheTimeOut)
+{
+    LogCapture log;
+    server.SetAuthenticationTimeout(200);
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    EXPECT_TRUE(peer.ClosedByPeer(pump));
+    EXPECT_TRUE(log.Has(wxLOG_Error, "did not authenticate in time"));
+    EXPECT_EQ(server.GetPendingCount(), 0);
+}
+
+TEST_F(TcpTransportTest, ListeningAgainKeepsTheListenerAndItsPendingPeers)
+{
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(pump.Until([&] { return server.GetPendingCount() == 1; }));
+    EXPECT_TRUE(server.Connect());
+    EXPECT_EQ(server.GetListeningPort(), port);
+    EXPECT_TRUE(peer.Authenticate(pump, "right key"));
+    EXPECT_TRUE(WaitForConnections(1));
+    EXPECT_FALSE(server.Connect());  // not while a controller is connected
+}
+
 TEST_F(TcpTransportTest, AWrongAnswerClosesTheConnection)
 {
     LogCapture log;
