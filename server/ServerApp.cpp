@@ -47,24 +47,34 @@ private:
     wxString m_lines;
 };
 
-// The title of a top-level X window (the EWMH name, else the old one).
-wxString WindowTitle(Display* display, Window window)
+// The items of a window property of the given type (none when it is absent).
+template <typename Item>
+std::vector<Item> WindowProperty(Display* display, Window window, const char* name, Atom itemType)
 {
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    wxString title;
-    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-            Success &&
+    std::vector<Item> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, itemType, &type,
+                           &format, &count, &after, &data) == Success &&
         data != nullptr) {
-        title = wxString::FromUTF8(reinterpret_cast<const char*>(data), count);
+        const auto* first = reinterpret_cast<const Item*>(data);
+        items.assign(first, first + count);
         XFree(data);
-        return title;
     }
+    return items;
+}
+
+// The title of a top-level X window (the EWMH name, else the old one).
+wxString WindowTitle(Display* display, Window window)
+{
+    const std::vector<char> netName =
+        WindowProperty<char>(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
+    if (!netName.empty())
+        return wxString::FromUTF8(netName.data(), netName.size());
+    wxString title;
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name != nullptr) {
         title = wxString::FromUTF8(name);
@@ -81,20 +91,8 @@ bool BringWindowToFront(const std::vector<wxString>& titles)
     if (display == nullptr)
         return false;
     const Window root = DefaultRootWindow(display);
-    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<Window> windows;
-    if (XGetWindowProperty(display, root, clientList, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        const auto* list = reinterpret_cast<const Window*>(data);
-        windows.assign(list, list + count);
-        XFree(data);
-    } else {
+    std::vector<Window> windows = WindowProperty<Window>(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
+    if (windows.empty()) {
         // No window manager list: look at the root's children.
         Window rootReturn = 0;
         Window parent = 0;
