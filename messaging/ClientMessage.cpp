@@ -32,11 +32,14 @@ bool ClientMessage::Connect()
         wxLogError("%s: unknown harness address %s", "ClientMessage::Connect", m_host);
         return false;
     }
-    // Blocking while connecting: the wait must not run the event loop, whose
-    // handlers could re-enter the controller half-way through a connect.
-    auto* socket = new wxSocketClient(wxSOCKET_BLOCK);
+    // The connection is started without blocking (a blocking connect would
+    // wait for the system's own, far longer, time-out), then waited for with
+    // wxSOCKET_BLOCK set: that wait does not run the event loop, whose
+    // handlers could otherwise re-enter the controller half-way through.
+    auto* socket = new wxSocketClient(wxSOCKET_NONE);
     socket->Notify(false);
     bool connected = socket->Connect(address, false);
+    socket->SetFlags(wxSOCKET_BLOCK);
     // A connection still in progress is waited for; a refused one is not.
     if (!connected && socket->LastError() == wxSOCKET_WOULDBLOCK)
         connected = socket->WaitOnConnect(kConnectTimeoutSeconds, 0) && socket->IsConnected();

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/timer.h>
+
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -427,6 +430,35 @@ TEST(ClientMessageTest, ConnectGivesUpAfterItsTimeOutWhenNoHarnessAnswers)
     EXPECT_LT(waited, std::chrono::seconds(10));
     EXPECT_EQ(client.GetConnectionCount(), 0);
     EXPECT_TRUE(log.Has(wxLOG_Error, "did not send a harness challenge"));
+}
+
+TEST(ClientMessageTest, ConnectGivesUpAfterItsTimeOutWhenTheConnectionIsNotTaken)
+{
+    RawPeer full;
+    const unsigned short port = full.Listen(0);
+    std::vector<std::unique_ptr<RawPeer>> queued;
+    for (int i = 0; i < 3; ++i) {
+        queued.push_back(std::make_unique<RawPeer>());
+        queued.back()->ConnectWithoutWaiting(port);
+    }
+    ClientMessage client(nullptr, MessageIds::kControllerEventId, "127.0.0.1", port);
+    LogCapture log;
+    // The wait must not run the program's event handlers: a timer due
+    // meanwhile fires only once the event loop runs again.
+    EventPump pump;
+    wxEvtHandler handler;
+    bool fired = false;
+    handler.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired = true; });
+    wxTimer timer(&handler);
+    timer.StartOnce(50);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.Connect());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_TRUE(log.Contains("no harness answered"));
+    EXPECT_FALSE(fired);
+    EXPECT_TRUE(pump.Until([&] { return fired; }));
 }
 
 TEST(ClientMessageTest, ConnectFailsAtOnceWithoutAListenerOrAHost)

@@ -65,16 +65,24 @@ public:
         sockaddr_in address = Loopback(port);
         return ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
-    // Listens on a free loopback port and returns it.
-    unsigned short Listen()
+    // Listens on a free loopback port and returns it. Nothing is accepted:
+    // once the backlog is full, further connection attempts go unanswered.
+    unsigned short Listen(int backlog = 4)
     {
         m_listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address = Loopback(0);
         ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listenFd, 4);
+        ::listen(m_listenFd, backlog);
         socklen_t length = sizeof address;
         ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length);
         return ntohs(address.sin_port);
+    }
+    // Starts connecting without waiting for the outcome.
+    void ConnectWithoutWaiting(unsigned short port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address = Loopback(port);
+        ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
     void Write(const std::string& bytes) { ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
     void WriteMessage(const MessageData& message) { Write(Frame(message)); }
