@@ -3,6 +3,7 @@
 #include "PeerAuthentication.h"
 
 #include <wx/log.h>
+#include <wx/thread.h>
 #include <wx/time.h>
 
 #include <cerrno>
@@ -32,11 +33,13 @@ bool ClientMessage::Connect()
         wxLogError("%s: unknown harness address %s", "ClientMessage::Connect", m_host);
         return false;
     }
-    // The connection is started without blocking (a blocking connect would
-    // wait for the system's own, far longer, time-out), then waited for with
-    // wxSOCKET_BLOCK set: that wait does not run the event loop, whose
-    // handlers could otherwise re-enter the controller half-way through.
-    auto* socket = new wxSocketClient(wxSOCKET_NONE);
+    // On the main thread the connection is started without blocking (a
+    // blocking connect would wait for the system's own, far longer,
+    // time-out), then waited for with wxSOCKET_BLOCK set: that wait does not
+    // run the event loop, whose handlers could otherwise re-enter the
+    // controller half-way through. A non-blocking wx socket is driven by the
+    // main thread's event loop, so from any other thread the connect blocks.
+    auto* socket = new wxSocketClient(wxThread::IsMain() ? wxSOCKET_NONE : wxSOCKET_BLOCK);
     socket->Notify(false);
     bool connected = socket->Connect(address, false);
     socket->SetFlags(wxSOCKET_BLOCK);
