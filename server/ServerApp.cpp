@@ -147,9 +147,10 @@ bool ServerApp::OnInit()
     if (m_checker->Create(GetProductName() + " Server.exe") && m_checker->IsAnotherRunning()) {
         // The running copy's window carries the application's plain title;
         // the vendor-qualified one is tried first.
-        BringWindowToFront({wxString::Format("%s %s %s", GetVendorName(), GetAppName(), GetProductVersion()),
-                            GetAppName()});
-        wxLogMessage("%s: %s is already running", "ServerApp::OnInit", GetAppName());
+        const bool shown = BringWindowToFront(
+            {wxString::Format("%s %s %s", GetVendorName(), GetAppName(), GetProductVersion()), GetAppName()});
+        wxLogMessage("%s: %s is already running%s", "ServerApp::OnInit", GetAppName(),
+                     shown ? "; its window was brought to the front" : "");
         m_checker.reset();
         return false;
     }

@@ -176,7 +176,9 @@ TEST_F(ServerProgramTest, AControllerWithTheKeyIsServedAndReceivesTheServersLog)
     int exitCode = 0;
     ASSERT_TRUE(second->Ended(20, exitCode));
     EXPECT_NE(exitCode, 0);
-    EXPECT_NE(dir.Read("second.err").find("already running"), std::string::npos);
+    EXPECT_NE(dir.Read("second.err").find("already running; its window was brought to the front"),
+              std::string::npos)
+        << dir.Read("second.err");
     EXPECT_NE(Ask(client, owner, MessageData(MessageIds::kCheckpoint), ResponseIdFor(MessageIds::kCheckpoint)),
               nullptr);
 }
