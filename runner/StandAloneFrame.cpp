@@ -213,7 +213,9 @@ void StandAloneFrame::CreateInputPanel(wxImagePanel* background, Aggregation& ag
                                     SizeOf(LauncherLayout::kProjectEntry), wxBORDER_NONE, wxDefaultValidator,
                                     "project");
     m_projectEntry->SetFont(MakeWindowFont(m_language, 8));
-    m_projectEntry->SetMaxLength(std::max(GetMaxProjectNameLength(), 1));
+    // The entry's own length limit would also cut a longer preset name, which
+    // must stay as it is so that the check can reject it; typing is limited here.
+    m_projectEntry->Bind(wxEVT_TEXT, &StandAloneFrame::OnProjectText, this);
 
     m_iterationsEntry = new wxTextCtrl(panel, wxID_ANY, "3", At(LauncherLayout::kIterationsEntry),
                                        SizeOf(LauncherLayout::kIterationsEntry), wxBORDER_NONE | wxTE_CENTRE,
@@ -286,6 +288,7 @@ void StandAloneFrame::ShowRunButton()
 void StandAloneFrame::LoadSettings(const ControllerState& state, const Aggregation& aggregation)
 {
     m_projectEntry->ChangeValue(state.GetProjectName());
+    m_projectValue = state.GetProjectName();
     m_iterationsEntry->ChangeValue(wxString::Format("%i", state.GetIteration()));
     if (state.GetIteration() >= m_slider->GetMin() && state.GetIteration() <= m_slider->GetMax())
         m_slider->SetValue(state.GetIteration());
@@ -425,6 +428,32 @@ void StandAloneFrame::OnOption(wxCommandEvent& event)
         m_idleTasks = !m_idleTasks;
         ShowOption(m_idleTasksButton, m_idleTasks);
     }
+}
+
+void StandAloneFrame::OnProjectText(wxCommandEvent&)
+{
+    const wxString value = m_projectEntry->GetValue();
+    const size_t limit = std::max<size_t>(std::max(GetMaxProjectNameLength(), 0), m_projectValue.length());
+    if (value.length() <= limit) {
+        m_projectValue = value;
+        return;
+    }
+    // Drop the end of what was typed or pasted: the text between the part
+    // that stayed at the beginning and the part that stayed at the end.
+    const wxString& before = m_projectValue;
+    size_t prefix = 0;
+    while (prefix < before.length() && before[prefix] == value[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < before.length() - prefix && before[before.length() - 1 - suffix] == value[value.length() - 1 - suffix])
+        ++suffix;
+    const size_t insertedEnd = value.length() - suffix;
+    const size_t excess = value.length() - limit;
+    const size_t keptEnd = insertedEnd - std::min(excess, insertedEnd - prefix);
+    const wxString kept = value.substr(0, keptEnd) + value.substr(insertedEnd);
+    m_projectValue = kept;
+    m_projectEntry->ChangeValue(kept);
+    m_projectEntry->SetInsertionPoint(static_cast<long>(keptEnd));
 }
 
 void StandAloneFrame::OnSlider(wxCommandEvent& event)

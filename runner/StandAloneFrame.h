@@ -80,6 +80,7 @@ private:
 
     void OnGroup(wxCommandEvent& event);
     void OnOption(wxCommandEvent& event);
+    void OnProjectText(wxCommandEvent& event);
     void OnSlider(wxCommandEvent& event);
     void OnRun(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
@@ -110,6 +111,8 @@ private:
     wxTextCtrl* m_projectEntry = nullptr;
     wxTextCtrl* m_iterationsEntry = nullptr;
     wxSlider* m_slider = nullptr;
+    // The project name as last accepted, to refuse typing beyond the limit.
+    wxString m_projectValue;
 
     // Dragging the window by its background.
     wxWindow* m_dragWindow = nullptr;
