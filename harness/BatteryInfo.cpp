@@ -4,13 +4,21 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
+
 bool BatteryInfo::Refresh()
 {
     PowerSupply supply;
     const bool listed = supply.Refresh();
+    // Numbered in the order of their names (BAT0, BAT1, ..., BAT10), so that
+    // battery n is the same one from one reading to the next.
+    std::vector<PowerSupply::Battery> found = supply.GetBatteries();
+    std::sort(found.begin(), found.end(), [](const PowerSupply::Battery& a, const PowerSupply::Battery& b) {
+        return a.name.length() != b.name.length() ? a.name.length() < b.name.length() : a.name < b.name;
+    });
     m_batteries.clear();
-    for (const PowerSupply::Battery& found : supply.GetBatteries())
-        m_batteries.push_back({found.designed, found.fullCharged, found.current});
+    for (const PowerSupply::Battery& battery : found)
+        m_batteries.push_back({battery.designed, battery.fullCharged, battery.current});
     m_enumerated = supply.IsEnumerated();
     // A mains supply that is online says it most plainly; without one, the
     // batteries' own charging state tells.
