@@ -1,16 +1,16 @@
 #include "ScreenMetrics.h"
 
-#include <X11/Xlib.h>
+#include "XDisplayConnection.h"
 
 void GetPrimaryScreenSize(int& width, int& height)
 {
     width = 0;
     height = 0;
-    Display* display = XOpenDisplay(nullptr);
+    XDisplayLock lock;
+    Display* display = GetXDisplay();
     if (display == nullptr)
         return;
     const int screen = DefaultScreen(display);
     width = DisplayWidth(display, screen);
     height = DisplayHeight(display, screen);
-    XCloseDisplay(display);
 }
