@@ -74,12 +74,16 @@ TEST(ProcessIdleTasksTest, IdleTasksRunBetweenTheDimmingProgramsAndTheirOutcomeI
         EXPECT_EQ(run.Get("errormessage"), c.error);
         EXPECT_EQ(run.Get("preidle"), "0");
         EXPECT_EQ(run.Get("postidle"), "0");
-        // DisableDimming runs on its own; sync and EnableDimming in turn.
+        // DisableDimming runs on its own, not waited for; sync and
+        // EnableDimming in turn.
+        if (c.disableThere)
+            EXPECT_TRUE(run.pump.Until([&] { return Has(machine.Ran(), "DisableDimming "); }));
         const Lines ran = machine.Ran();
         EXPECT_EQ(Has(ran, "DisableDimming "), c.disableThere);
         if (c.syncExit >= 0) {
             ASSERT_GE(ran.size(), 2u);
-            EXPECT_EQ(ran.back(), "EnableDimming ");
+            const auto sync = std::find(ran.begin(), ran.end(), "sync ");
+            EXPECT_NE(std::find(sync, ran.end(), "EnableDimming "), ran.end());
             EXPECT_TRUE(Has(ran, "sync "));
         } else {
             EXPECT_FALSE(Has(ran, "EnableDimming "));
