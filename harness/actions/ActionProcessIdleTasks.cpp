@@ -16,7 +16,7 @@ constexpr char kEnableDimming[] = "%BENCHMARK_DIR%/Scripts/ScriptCommon/EnableDi
 }  // namespace
 
 ActionProcessIdleTasks::ActionProcessIdleTasks(wxEvtHandler* handler, int eventId)
-    : ActionNormal(handler, eventId, MessageIds::kProcessIdleTasks)
+    : ActionWithProcess(handler, eventId, MessageIds::kProcessIdleTasks)
 {
     Bind(wxEVT_TIMER, &ActionProcessIdleTasks::OnPreIdleTimer, this, kPreIdleTimerId);
     Bind(wxEVT_TIMER, &ActionProcessIdleTasks::OnPostIdleTimer, this, kPostIdleTimerId);
@@ -38,7 +38,7 @@ void ActionProcessIdleTasks::SetRequest(const MessageData& request)
 
 void ActionProcessIdleTasks::GetResponse(MessageData& response)
 {
-    ActionNormal::GetResponse(response);
+    ActionWithProcess::GetResponse(response);
     response.SetLong("preidle", m_preIdle);
     response.SetLong("postidle", m_postIdle);
 }
@@ -68,7 +68,7 @@ void ActionProcessIdleTasks::DoWork()
 
 void ActionProcessIdleTasks::OnPreIdleTimer(wxTimerEvent& /*event*/)
 {
-    if (m_finished)
+    if (IsFinished())
         return;
     StartIdleTasks();
 }
@@ -87,7 +87,7 @@ void ActionProcessIdleTasks::StartIdleTasks()
 
 void ActionProcessIdleTasks::OnScriptProcessExit(long pid, int exitCode)
 {
-    if (m_finished || pid == 0 || pid != m_idleTaskPid)
+    if (IsFinished() || pid == 0 || pid != m_idleTaskPid)
         return;
     EnableDimming();
     if (exitCode != 0) {
@@ -107,7 +107,7 @@ void ActionProcessIdleTasks::OnScriptProcessExit(long pid, int exitCode)
 
 void ActionProcessIdleTasks::OnPostIdleTimer(wxTimerEvent& /*event*/)
 {
-    if (m_finished)
+    if (IsFinished())
         return;
     SucceedUnlessFailed();
     Finish();
@@ -131,30 +131,15 @@ void ActionProcessIdleTasks::SucceedUnlessFailed()
 void ActionProcessIdleTasks::Halt()
 {
     const char* method = "ActionProcessIdleTasks::Halt";
-    ActionNormal::Halt();
-    if (m_finished)
+    ActionWithProcess::Halt();
+    if (IsFinished())
         return;
     for (const auto& timer : {m_preIdleTimer.get(), m_postIdleTimer.get()}) {
         if (timer != nullptr)
             timer->Stop();
     }
     EnableDimming();
-    if (m_idleTasks) {
-        m_idleTasks->Detach();
-        if (m_idleTasks->Exists() && !m_idleTasks->KillGroup())
-            wxLogMessage("%s: could not kill Process Idle Task [%ld]", method, m_idleTaskPid);
-        else
-            wxLogMessage("%s: killed Process Idle Task [%ld]", method, m_idleTaskPid);
-    }
+    if (m_idleTasks)
+        KillProcess(*m_idleTasks, m_idleTaskPid, method);
     Finish();
-}
-
-void ActionProcessIdleTasks::Finish()
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    if (m_workTimer)
-        m_workTimer->Stop();
-    Done();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ActionNormal.h"
-#include "ScriptProcessObserver.h"
+#include "ActionWithProcess.h"
 
 #include <memory>
 
@@ -11,7 +10,7 @@ class ScriptProcess;
 // with optional idle waits before ("preidle") and after ("postidle"), in
 // seconds. Screen dimming is switched off by the installation's
 // DisableDimming program for the time and back on by EnableDimming.
-class ActionProcessIdleTasks : public ActionNormal, public ScriptProcessObserver {
+class ActionProcessIdleTasks : public ActionWithProcess {
 public:
     static constexpr int kPreIdleTimerId = 5050;
     static constexpr int kPostIdleTimerId = 5051;
@@ -38,7 +37,6 @@ private:
     void EnableDimming();
     // The final status: 0 unless an error was recorded on the way.
     void SucceedUnlessFailed();
-    void Finish();
 
     int m_preIdle = 0;
     int m_postIdle = 0;
@@ -47,5 +45,4 @@ private:
     long m_idleTaskPid = 0;
     std::unique_ptr<wxTimer> m_preIdleTimer;
     std::unique_ptr<wxTimer> m_postIdleTimer;
-    bool m_finished = false;
 };

@@ -11,7 +11,7 @@
 #include <wx/log.h>
 
 ActionRunSystemConfig::ActionRunSystemConfig(wxEvtHandler* handler, int eventId)
-    : ActionNormal(handler, eventId, MessageIds::kRunSystemConfig)
+    : ActionWithProcess(handler, eventId, MessageIds::kRunSystemConfig)
 {
 }
 
@@ -43,7 +43,7 @@ void ActionRunSystemConfig::DoWork()
 
 void ActionRunSystemConfig::OnScriptProcessExit(long pid, int exitCode)
 {
-    if (m_finished || pid != m_pid)
+    if (IsFinished() || pid != m_pid)
         return;
     OnProcessDone(exitCode);
 }
@@ -65,25 +65,10 @@ void ActionRunSystemConfig::OnProcessDone(int exitCode)
 void ActionRunSystemConfig::Halt()
 {
     const char* method = "ActionRunSystemConfig::Halt";
-    ActionNormal::Halt();
-    if (m_finished)
+    ActionWithProcess::Halt();
+    if (IsFinished())
         return;
-    if (m_process) {
-        m_process->Detach();
-        if (!m_process->KillGroup())
-            wxLogMessage("%s: could not kill Process Idle Task [%ld]", method, m_pid);
-        else
-            wxLogMessage("%s: killed Process Idle Task [%ld]", method, m_pid);
-    }
+    if (m_process)
+        KillProcess(*m_process, m_pid, method);
     Finish();
-}
-
-void ActionRunSystemConfig::Finish()
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    if (m_workTimer)
-        m_workTimer->Stop();
-    Done();
 }

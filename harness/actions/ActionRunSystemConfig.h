@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ActionNormal.h"
-#include "ScriptProcessObserver.h"
+#include "ActionWithProcess.h"
 
 #include <memory>
 
@@ -10,7 +9,7 @@ class ScriptProcess;
 // Runs the installation's system configuration program and waits for it.
 // Exit code 0 means it changed the system and the machine reboots; 15 means
 // nothing needed changing.
-class ActionRunSystemConfig : public ActionNormal, public ScriptProcessObserver {
+class ActionRunSystemConfig : public ActionWithProcess {
 public:
     static constexpr const char* kProgramPath = "%BENCHMARK_DIR%/bin/System Configuration";
 
@@ -24,9 +23,7 @@ public:
     void OnProcessDone(int exitCode);
 
 private:
-    void Finish();
 
     std::unique_ptr<ScriptProcess> m_process;
     long m_pid = 0;
-    bool m_finished = false;
 };

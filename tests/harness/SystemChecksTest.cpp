@@ -4,6 +4,7 @@
 #include "LogCapture.h"
 #include "ScreenMetrics.h"
 #include "ScreenSaverTimeout.h"
+#include "UserInput.h"
 #include "actions/ActionSetSystemTime.h"
 #include "actions/ActionStatusTexts.h"
 #include "actions/ActionVerifySettings.h"
@@ -294,7 +295,21 @@ TEST(SystemChecksTest, WirelessAdapterStatusFollowsTheAdapterItsGatewayAndThePin
     }
 }
 
-// ---- system description ----
+// ---- idle period and system description, on the worker thread ----
+
+TEST(SystemChecksTest, IdleShowsItselfAndAnswersItsTimes)
+{
+    MessageData request(MessageIds::kIdle);
+    request.SetInt("waittime", 300);
+    request.SetInt("measuretime", 120);
+    ActionRun run(request);
+    ASSERT_TRUE(run.Start());
+    EXPECT_EQ(run.Response().GetValues(),
+              (MessageData::ValueMap{{"status", "0"}, {"waittime", "300"}, {"measuretime", "120"}}));
+    EXPECT_EQ(run.statusTexts, std::vector<wxString>{"Idle"});
+    EXPECT_FALSE(IsUserInputBlocked());
+}
+
 
 TEST(SystemChecksTest, SystemDescriptionIsCollectedOnTheWorkerThread)
 {
