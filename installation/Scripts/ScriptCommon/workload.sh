@@ -80,6 +80,11 @@ soffice_run() {
     --nodefault --nolockcheck "$@"
 }
 
+# Enters the work folder of a group, which its initialize script made.
+enter_group_folder() {
+  cd "$WORK/$1" 2>/dev/null || fail "$SCRIPT" "no work folder $WORK/$1: the initialize section has not run"
+}
+
 # A fresh, empty work folder for one group; its scripts run in it.
 fresh_group_folder() {
   rm -rf "${WORK:?}/$1"
