@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -67,6 +68,17 @@ protected:
 
 TempDir* SampleWorkloadTest::s_install = nullptr;
 CommandOutcome SampleWorkloadTest::s_build;
+
+TEST_F(SampleWorkloadTest, QuickInstallationHoldsOnlyTheScenariosItRuns)
+{
+    std::set<std::string> scenarios;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Root() + "/Config/Scenarios")) {
+        if (entry.is_regular_file())
+            scenarios.insert(std::filesystem::relative(entry.path(), Root()).string());
+    }
+    EXPECT_EQ(scenarios, (std::set<std::string>{"Config/Scenarios/Quick/FA.xml", "Config/Scenarios/Quick/MC.xml",
+                                                "Config/Scenarios/Quick/OP.xml"}));
+}
 
 TEST_F(SampleWorkloadTest, SectionsRunScoreEveryOperationAndVerifyTheirOutputs)
 {
