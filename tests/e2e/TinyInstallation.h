@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 
 #include <filesystem>
@@ -8,8 +9,8 @@
 // A complete, signed installation of one small group ("T1", one scenario
 // whose script records one operation), built from a source folder of its
 // own with the real mkinstall and the programs of the build tree. The
-// aggregation's measurement block is the caller's, so each test lays out the
-// run it needs.
+// installation is BENCHMARK_DIR while the object lives. The aggregation's
+// measurement block is the caller's, so each test lays out the run it needs.
 class TinyInstallation {
 public:
     // iterationBlock: the elements inside <iteration>; before: measurements
@@ -33,4 +34,6 @@ private:
     std::filesystem::path m_root;
     std::string m_buildLog;
     bool m_built = false;
+    // The test itself reads the installation's files (schemas, keys) too.
+    ScopedEnv m_dir{"BENCHMARK_DIR", m_root.string()};
 };
