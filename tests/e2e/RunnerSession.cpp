@@ -50,7 +50,12 @@ std::string RunnerSession::Environment() const
 {
     return "env -u BENCHMARK_DIR HOME=" + Quote(m_home.Path().string()) + " XDG_CONFIG_HOME=" + Quote(m_home.File("config"))
          + " BENCHMARK_REGISTRY_DIR=" + Quote(m_home.File("registry")) + " BENCHMARK_UNATTENDED=1"
-         + " BENCHMARK_REBOOT_COMMAND=" + Quote(m_home.File("reboot")) + " ";
+         + " BENCHMARK_REBOOT_COMMAND=" + Quote(m_home.File("reboot")) + " " + m_settings;
+}
+
+void RunnerSession::SetSetting(const std::string& name, const std::string& value)
+{
+    m_settings += name + "=" + Quote(value) + " ";
 }
 
 CommandOutcome RunnerSession::Run(const std::string& arguments) const

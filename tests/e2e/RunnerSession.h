@@ -5,6 +5,7 @@
 #include "TinyInstallation.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 // The surroundings of a runner started by a test: its own home, desktop
@@ -21,7 +22,11 @@ public:
     // would; exit code -2 when there is no entry.
     CommandOutcome RunAutostartEntry() const;
 
+    // A further setting for the runners this session starts.
+    void SetSetting(const std::string& name, const std::string& value);
+
     std::filesystem::path AutostartFile() const;
+    std::filesystem::path Home() const { return m_home.Path(); }
     int RebootRequests() const;
     std::filesystem::path StateFile() const { return m_installation.Bin() / "ctrstate.xml"; }
 
@@ -30,4 +35,5 @@ private:
 
     const TinyInstallation& m_installation;
     TempDir m_home;
+    std::string m_settings;
 };
