@@ -8,6 +8,7 @@
 #include "actions/ActionOff.h"
 #include "actions/ActionReboot.h"
 #include "actions/ActionRunScenario.h"
+#include "actions/ActionScreenCapture.h"
 
 #include <wx/log.h>
 
@@ -80,6 +81,8 @@ std::unique_ptr<Action> ActionFactory::Construct(int requestId, wxEvtHandler* ha
         return std::make_unique<ActionEncrypt>(handler, eventId, debug);
     case MI::kCheckpoint:
         return std::make_unique<ActionCheckpoint>(handler, eventId);
+    case MI::kScreenCapture:
+        return std::make_unique<ActionScreenCapture>(handler, eventId);
     default:
         break;
     }
