@@ -17,7 +17,6 @@
 #include "RemoteHarness.h"
 #include "RestartEntry.h"
 #include "ResultsFile.h"
-#include "RetryDialogPrompt.h"
 #include "RunnerIds.h"
 #include "StandAloneFrame.h"
 #include "StatusEvent.h"
@@ -47,6 +46,7 @@ const wxString kResultBrowserFile = "tarvik2014-browser";
 const wxString kSystemConfigFile = "System Configuration";
 const wxString kCompatibilityKey = "HKCU\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
 const int kStartDelayMs = 3000;
+const int kStartTimerId = 6001;
 
 wxString BinFolder()
 {
@@ -79,15 +79,15 @@ wxString StateWord(int kind)
 StandAloneApp::StandAloneApp()
 {
     Bind(wxEVT_BUTTON, &StandAloneApp::OnStart, this, RunnerIds::kRun);
-    Bind(wxEVT_MENU, &StandAloneApp::OnStart, this, RunnerIds::kStartCommand);
-    Bind(wxEVT_MENU, &StandAloneApp::OnStop, this, RunnerIds::kStopCommand);
+    Bind(wxEVT_MENU, &StandAloneApp::OnStart, this, RunnerIds::kMenuStart);
+    Bind(wxEVT_MENU, &StandAloneApp::OnStop, this, RunnerIds::kMenuStop);
     Bind(wxEVT_MENU, &StandAloneApp::OnStop, this, RunnerIds::kTrayStop);
     Bind(wxEVT_BUTTON, &StandAloneApp::OnExitCommand, this, RunnerIds::kExit);
-    Bind(wxEVT_MENU, &StandAloneApp::OnExitCommand, this, RunnerIds::kExitCommand);
+    Bind(wxEVT_MENU, &StandAloneApp::OnExitCommand, this, RunnerIds::kMenuExit);
     Bind(wxEVT_BUTTON, &StandAloneApp::OnResults, this, RunnerIds::kResults);
     Bind(wxEVT_BUTTON, &StandAloneApp::OnConfigure, this, RunnerIds::kConfigure);
-    Bind(wxEVT_MENU, &StandAloneApp::OnAbout, this, RunnerIds::kAbout);
-    Bind(wxEVT_TIMER, &StandAloneApp::OnControllerStart, this, RunnerIds::kStartTimer);
+    Bind(wxEVT_MENU, &StandAloneApp::OnAbout, this, RunnerIds::kMenuAbout);
+    Bind(wxEVT_TIMER, &StandAloneApp::OnControllerStart, this, kStartTimerId);
     Bind(EVT_STATE_CHANGED, &StandAloneApp::OnStateChanged, this);
     Bind(EVT_RUN_STATUS, &StandAloneApp::OnRunStatus, this);
     Bind(EVT_CONTROLLER_DONE, &StandAloneApp::OnControllerDone, this);
@@ -193,10 +193,6 @@ void StandAloneApp::CreateController()
     state.SetRetryMax(5);
     state.SetRetryWait(120);
     state.SetIteration(3);
-    if (!IsUnattended()) {
-        m_retryPrompt = std::make_unique<RetryDialogPrompt>();
-        m_controller->SetRetryPrompt(m_retryPrompt.get());
-    }
 }
 
 bool StandAloneApp::TestForResume()
@@ -396,7 +392,7 @@ bool StandAloneApp::StartController()
     if (state.GetLocal())
         m_frame->Hide();
     m_hud->Show();
-    m_startTimer = std::make_unique<wxTimer>(this, RunnerIds::kStartTimer);
+    m_startTimer = std::make_unique<wxTimer>(this, kStartTimerId);
     m_startTimer->StartOnce(kStartDelayMs);
     return true;
 }

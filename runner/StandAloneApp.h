@@ -16,7 +16,6 @@ class HUD;
 class StandAloneFrame;
 class StateChangedEvent;
 class StatusEvent;
-class RetryDialogPrompt;
 
 // The runner's application object: makes sure only one runner is active,
 // opens the application log, finds the installation and either prepares a new
@@ -87,7 +86,6 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<Harness> m_harness;
-    std::unique_ptr<RetryDialogPrompt> m_retryPrompt;
     StandAloneFrame* m_frame = nullptr; // owned by the toolkit once created
     HUD* m_hud = nullptr;
     std::unique_ptr<wxTimer> m_startTimer;

@@ -35,12 +35,13 @@ protected:
         m_session->SetSetting("BENCHMARK_HARNESS_PORT", std::to_string(m_server->Port()));
     }
 
-    ResultsFile ReadResults() const
+    // The runner's one results file, verified.
+    std::unique_ptr<ResultsFile> ReadResults() const
     {
-        ResultsFile results;
+        auto results = std::make_unique<ResultsFile>();
         const fs::path file = m_runnerSide->FindResultsFile();
         EXPECT_FALSE(file.empty());
-        EXPECT_TRUE(results.Read(wxString(file.string()), true));
+        EXPECT_TRUE(results->Read(wxString(file.string()), true));
         return results;
     }
 
@@ -58,10 +59,10 @@ TEST_F(RemoteRun, ARunnerWithTheServersKeyCompletesARun)
 
     const CommandOutcome outcome = m_session->Run("-p remote -d -n -t -nc -np -i 2 -a 127.0.0.1");
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    const ResultsFile results = ReadResults();
-    EXPECT_EQ(results.GetErrorCode(), 0) << results.GetErrorMessage();
-    EXPECT_EQ(results.GetResultItemCount(), 2);
-    EXPECT_NEAR(results.GetOverallPerformance(), 2000.0, 1.0);
+    const auto results = ReadResults();
+    EXPECT_EQ(results->GetErrorCode(), 0) << results->GetErrorMessage();
+    EXPECT_EQ(results->GetResultItemCount(), 2);
+    EXPECT_NEAR(results->GetOverallPerformance(), 2000.0, 1.0);
 }
 
 TEST_F(RemoteRun, ARunnerWithAnotherKeyIsRefused)
@@ -91,8 +92,8 @@ TEST_F(RemoteRun, AServerThatDiesDuringARunEndsItWithTheConnectionLoss)
     m_server->Kill();
     const CommandOutcome outcome = run.get();
     EXPECT_NE(outcome.exitCode, 0);
-    const ResultsFile results = ReadResults();
-    EXPECT_EQ(results.GetErrorCode(), 2003);
+    const auto results = ReadResults();
+    EXPECT_EQ(results->GetErrorCode(), 2003);
 }
 
 TEST_F(RemoteRun, AHarnessMachineThatRebootsIsReconnectedAndTheRunCompletes)
@@ -116,9 +117,9 @@ TEST_F(RemoteRun, AHarnessMachineThatRebootsIsReconnectedAndTheRunCompletes)
     ASSERT_TRUE(m_server->Start());
     const CommandOutcome outcome = run.get();
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    const ResultsFile results = ReadResults();
-    EXPECT_EQ(results.GetErrorCode(), 0) << results.GetErrorMessage();
-    EXPECT_EQ(results.GetResultItemCount(), 1);
+    const auto results = ReadResults();
+    EXPECT_EQ(results->GetErrorCode(), 0) << results->GetErrorMessage();
+    EXPECT_EQ(results->GetResultItemCount(), 1);
 }
 
 } // namespace

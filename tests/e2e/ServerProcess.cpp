@@ -73,6 +73,8 @@ bool ServerProcess::Start()
 
     m_pid = ::fork();
     if (m_pid == 0) {
+        // A group of its own, so that Kill also ends the scripts it started.
+        ::setpgid(0, 0);
         std::vector<char*> envp;
         for (std::string& entry : environment)
             envp.push_back(entry.data());
@@ -117,6 +119,7 @@ void ServerProcess::Kill()
 {
     if (m_pid <= 0)
         return;
+    ::kill(-m_pid, SIGKILL);
     ::kill(m_pid, SIGKILL);
     ::waitpid(m_pid, nullptr, 0);
     m_pid = -1;

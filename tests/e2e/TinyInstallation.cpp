@@ -2,6 +2,7 @@
 
 #include "CommandRun.h"
 #include "TestPaths.h"
+#include "Xml2Schema.h"
 
 #include <fstream>
 
@@ -30,9 +31,11 @@ const char* const kScenario = R"(<?xml version="1.0" encoding="UTF-8"?>
   <miniters>1</miniters>
   <opcount>1</opcount>
   <calibration>200</calibration>
+  <initialize/>
   <scripts>
     <script>%BENCHMARK_DIR%/Scripts/T1/work</script>
   </scripts>
+  <verify/>
   <security>
     <hash sha="">%BENCHMARK_DIR%/Scripts/T1/work</hash>
   </security>
@@ -54,11 +57,19 @@ TinyInstallation::TinyInstallation(const std::string& iterationBlock, const std:
     : m_source(m_folder.Path() / "source")
     , m_root(m_folder.Path() / "installation")
 {
+    // Schemas are looked up in the installation that was current when first
+    // needed; this test's installation is a new one.
+    Xml2Schema::ReleaseSearchList();
     WriteSource(iterationBlock, before);
     const CommandOutcome outcome = RunTool("mkinstall " + Quote(m_root) + " --source " + Quote(m_source)
                                            + " --programs " + Quote(BuildDir()));
     m_buildLog = outcome.out + outcome.err;
     m_built = outcome.exitCode == 0;
+}
+
+TinyInstallation::~TinyInstallation()
+{
+    Xml2Schema::ReleaseSearchList();
 }
 
 void TinyInstallation::WriteSource(const std::string& iterationBlock, const std::string& before) const

@@ -16,6 +16,9 @@ public:
     // iterationBlock: the elements inside <iteration>; before: measurements
     // ahead of it. The scenario's script is %BENCHMARK_DIR%/Scripts/T1/work.
     TinyInstallation(const std::string& iterationBlock, const std::string& before = "");
+    ~TinyInstallation();
+    TinyInstallation(const TinyInstallation&) = delete;
+    TinyInstallation& operator=(const TinyInstallation&) = delete;
 
     const std::filesystem::path& Root() const { return m_root; }
     std::filesystem::path Bin() const { return m_root / "bin"; }
