@@ -1,5 +1,6 @@
 #include "RetryDialog.h"
 #include "RetryDialogPrompt.h"
+#include "WindowTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -11,40 +12,9 @@
 
 namespace {
 
-// The test main starts wx as a console program, but windows ask the
-// application for GUI things (layout direction, visuals). The first dialog
-// test puts a GUI application in its place for the rest of the process;
-// false without a display.
-class GuiTestApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
-
-bool StartGuiApp()
-{
-    static const bool started = [] {
-        wxAppConsole* console = wxApp::GetInstance();
-        auto* app = new GuiTestApp;
-        wxApp::SetInstance(app);
-        static int argc = 1;
-        static wxChar name[] = wxT("runner_tests");
-        static wxChar* argv[] = {name, nullptr};
-        if (!app->Initialize(argc, argv) || !app->OnInitGui()) {
-            wxApp::SetInstance(console);
-            return false;
-        }
-        return true;
-    }();
-    return started;
-}
-
 class RetryDialogTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!StartGuiApp())
-            GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    }
+    void SetUp() override { REQUIRE_WINDOW_DISPLAY(); }
 
     static void Click(wxDialog& dialog, int id)
     {

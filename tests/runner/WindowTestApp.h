@@ -18,15 +18,14 @@ inline bool WindowTestDisplayAvailable()
     // does, would keep the toolkit from setting GTK up its own way.
     static const bool available = [] {
         using OpenDisplay = void* (*)(const char*);
-        using CloseDisplay = int (*)(void*);
         const auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
-        const auto close = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
-        if (open == nullptr || close == nullptr)
+        if (open == nullptr)
             return false;
         void* display = open(nullptr);
         if (display == nullptr)
             return false;
-        close(display);
+        // Kept open: when its last client leaves, the X server resets, and
+        // the toolkit's own connection made during that reset fails.
         return true;
     }();
     return available;
