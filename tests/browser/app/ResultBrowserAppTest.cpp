@@ -15,6 +15,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/html/htmlwin.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/stattext.h>
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 extern char** environ;
@@ -226,6 +228,223 @@ TEST_F(ResultBrowserAppTest, SavesTheCurrentFileAsCopyOrProtectedPdf)
     EXPECT_FALSE(TestApp().SaveCurrent(SAVE_RESULTS_FILE, out.File("copy")));
     EXPECT_TRUE(m_log.Has(wxLOG_Error, "Failed to read results file " + file)) << m_log.All();
     EXPECT_EQ(out.Read("copy"), saved);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ResultBrowserAppTest, StartUpStopsWithItsMessage)
+{
+    struct Case {
+        const char* description;
+        bool benchmarkDir;
+        bool serviceBlocked;
+        std::vector<std::string> arguments;
+        const char* box;   // nullptr: no message box
+        const char* error; // nullptr: no error logged
+    };
+    const Case cases[] = {
+        {"no installation", false, false, {}, "Environment variable BENCHMARK_DIR not defined, please reinstall benchmark",
+         nullptr},
+        {"unknown switch", true, false, {"-x"}, nullptr, "Failed to parse command line arguments"},
+        {"service unusable", true, true, {}, nullptr, "Failed to start IPC service"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        LogCapture log;
+        TestApp().messages.clear();
+        std::optional<ScopedEnv> unset;
+        if (!c.benchmarkDir)
+            unset.emplace("BENCHMARK_DIR", std::nullopt);
+        const std::filesystem::path service = IpcServer::ServicePath().ToStdString();
+        if (c.serviceBlocked) {
+            std::filesystem::create_directories(service / "taken");
+        }
+        EXPECT_FALSE(TestApp().StartUp(Arguments(c.arguments)));
+        EXPECT_EQ(TestApp().GetFrame(), nullptr);
+        if (c.box != nullptr) {
+            ASSERT_EQ(TestApp().messages.size(), 1u);
+            EXPECT_EQ(TestApp().messages[0].text, c.box);
+            EXPECT_EQ(TestApp().messages[0].caption, "Tarvik 2014 Result Browser Error");
+            EXPECT_TRUE(TestApp().messages[0].style & wxICON_ERROR);
+        } else {
+            EXPECT_TRUE(TestApp().messages.empty());
+        }
+        if (c.error != nullptr) {
+            EXPECT_TRUE(log.Has(wxLOG_Error, c.error)) << log.All();
+        }
+        std::filesystem::remove_all(service);
+        Pump(20);
+    }
+}
+
+TEST_F(ResultBrowserAppTest, DroppedFilesAndFoldersOpenTheirReadableResultsFiles)
+{
+    m_install.SaveResults("drop/a.fdr");
+    m_install.SaveResults("drop/sub/.hidden/b.fdr");
+    m_install.Dir().Write("drop/bad.fdr", "not a results file");
+    m_install.Dir().Write("drop/notes.txt", "notes");
+    RunFixture upper;
+    upper.project = "Upper Case";
+    const std::string loose = m_install.SaveResults("LOOSE.FDR", upper);
+    m_install.Dir().Write("other.txt", "text");
+    const std::string listed = m_install.SaveResults("listed.fdr");
+    ASSERT_TRUE(TestApp().StartUp(Arguments({listed})));
+
+    auto* target = dynamic_cast<FDRDropTarget*>(Frame().GetReportView()->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    wxArrayString dropped;
+    for (const char* name : {"drop", "LOOSE.FDR", "other.txt", "listed.fdr"})
+        dropped.Add(m_install.Dir().File(name));
+    ASSERT_TRUE(target->OnDropFiles(0, 0, dropped));
+    const wxArrayString accepted = target->GetAccepted();
+    EXPECT_EQ(std::vector<wxString>(accepted.begin(), accepted.end()),
+              (std::vector<wxString>{m_install.Dir().File("drop/a.fdr"), m_install.Dir().File("drop/sub/.hidden/b.fdr"),
+                                     loose, listed}));
+    // Already listed files keep their one entry; the last of the drop is shown.
+    ASSERT_TRUE(PumpUntil([&] { return Frame().GetFiles().size() == 4; }));
+    EXPECT_EQ(ChoiceEntries(Frame()), (std::vector<wxString>{"LOOSE.FDR", "b.fdr", "a.fdr", "listed.fdr"}));
+    EXPECT_EQ(Frame().GetSelection(), 3);
+    EXPECT_EQ(Frame().GetCurrentFile(), listed);
+    EXPECT_EQ(TestApp().GetResults()->GetProjectName(), "Lab Run");
+
+    // Choosing another entry shows it.
+    Frame().GetChoice()->SetSelection(0);
+    wxCommandEvent choice(wxEVT_CHOICE, ID_FILE_CHOICE);
+    Frame().GetChoice()->GetEventHandler()->ProcessEvent(choice);
+    EXPECT_EQ(Frame().GetCurrentFile(), loose);
+    EXPECT_NE(Frame().GetReportText().find("Upper Case"), wxString::npos);
+}
+
+// A loopback server that answers one connection with a canned HTTP answer.
+class OneAnswerServer {
+public:
+    explicit OneAnswerServer(std::string answer) : m_answer(std::move(answer))
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        EXPECT_EQ(::listen(m_fd, 4), 0);
+        m_thread = std::thread([this] {
+            const int client = ::accept(m_fd, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char buffer[4096];
+            ::recv(client, buffer, sizeof buffer, 0);
+            ::send(client, m_answer.data(), m_answer.size(), MSG_NOSIGNAL);
+            ::close(client);
+        });
+    }
+    ~OneAnswerServer()
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fd);
+    }
+    std::string HostPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    std::string m_answer;
+    int m_fd = -1;
+    unsigned short m_port = 0;
+    std::thread m_thread;
+};
+
+// A loopback port that refuses every connection.
+std::string RefusingHostPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+}
+
+TEST_F(ResultBrowserAppTest, SubmitShowsTheServersMessageOrABox)
+{
+    const std::string file = m_install.SaveResults("run.fdr");
+    const std::string refusal = "HTTP/1.1 200 OK\r\nContent-Length: 73\r\n\r\n"
+                                "<r status=\"fail\"><statusmsg>Exception : Invalid \nAPI key.</statusmsg></r>";
+    struct Case {
+        const char* description;
+        bool online;
+        bool serverUp;
+        const char* box;    // nullptr: no box
+        const char* notice; // nullptr: the notice stays
+    };
+    const Case cases[] = {
+        {"offline", false, false, "Please connect to internet and retry.", nullptr},
+        {"server down", true, false, "Server connection failed.", nullptr},
+        {"refused", true, true, nullptr, "Invalid API key."},
+    };
+    ASSERT_TRUE(TestApp().StartUp(Arguments({file})));
+    const wxString notice = Frame().GetNotice()->GetLabel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        TestApp().messages.clear();
+        OneAnswerServer probe("");
+        OneAnswerServer server(refusal);
+        ScopedEnv probeHost("BENCHMARK_PROBE_HOST", c.online ? probe.HostPort() : RefusingHostPort());
+        ScopedEnv uploadHost("BENCHMARK_UPLOAD_HOST", c.serverUp ? server.HostPort() : RefusingHostPort());
+        wxCommandEvent submit(wxEVT_BUTTON, ID_SUBMIT);
+        Frame().GetSubmitButton()->GetEventHandler()->ProcessEvent(submit);
+        if (c.box != nullptr) {
+            ASSERT_EQ(TestApp().messages.size(), 1u);
+            EXPECT_EQ(TestApp().messages[0].text, c.box);
+            EXPECT_EQ(TestApp().messages[0].caption, "Tarvik 2014");
+            EXPECT_TRUE(TestApp().messages[0].style & wxICON_WARNING);
+        } else {
+            EXPECT_TRUE(TestApp().messages.empty());
+        }
+        wxStaticText& line = *Frame().GetNotice();
+        EXPECT_EQ(line.GetLabel(), c.notice != nullptr ? wxString(c.notice) : notice);
+        if (c.notice != nullptr) {
+            EXPECT_EQ(line.GetFont().GetStyle(), wxFONTSTYLE_ITALIC);
+            EXPECT_EQ(line.GetFont().GetPointSize(), 14);
+            EXPECT_EQ(line.GetForegroundColour(), wxColour(0, 80, 155));
+        }
+    }
+    Frame().ResetNotice();
+    EXPECT_EQ(Frame().GetNotice()->GetLabel(), notice);
+    EXPECT_EQ(Frame().GetNotice()->GetFont().GetPointSize(), 8);
+    EXPECT_EQ(Frame().GetNotice()->GetForegroundColour(), *wxBLACK);
+}
+
+TEST(ResultBrowserTexts, StatusLineDropsLineFeedsAndExceptionPrefixes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Upload\ncomplete.", "Uploadcomplete."},
+        {"Exception : Invalid token", "Invalid token"},
+        {"java.exception: quota & limits", "java.quota & limits"},
+        {"Fine", "Fine"},
+    };
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(ResultBrowserFrame::StatusText(message), shown) << message;
+}
+
+TEST(ResultBrowserTexts, AppPathComesFromTheProgramsOwnName)
+{
+    const TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "bin");
+    dir.Write("bin/prog", "");
+    const wxString cwd = wxGetCwd();
+    wxSetWorkingDirectory(dir.Path().string());
+    ScopedEnv path("PATH", dir.File("bin"));
+    EXPECT_EQ(ResultBrowserApp::FindAppPath("/opt/tarvik/bin/tarvik2014-browser"), "/opt/tarvik/bin");
+    EXPECT_EQ(ResultBrowserApp::FindAppPath("bin/prog"), dir.File("bin"));
+    EXPECT_EQ(ResultBrowserApp::FindAppPath("prog"), dir.File("bin"));
+    EXPECT_EQ(ResultBrowserApp::FindAppPath("absent"), "");
+    wxSetWorkingDirectory(cwd);
 }
 
 } // namespace
