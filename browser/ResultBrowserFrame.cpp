@@ -129,7 +129,7 @@ ResultBrowserFrame::ResultBrowserFrame(const wxString& title, const WindowTexts&
     buttons->Add(new wxButton(this, ID_CLOSE, texts.close));
     top->Add(buttons, 0, wxALIGN_RIGHT | wxRIGHT, 20);
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-    bottom->AddSpacer(10);
+    bottom->Add(10, 10);
     top->Add(bottom, 0, wxALIGN_RIGHT | wxRIGHT, 20);
 
     m_save->Disable();

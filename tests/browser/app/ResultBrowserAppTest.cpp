@@ -16,10 +16,10 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/html/htmlwin.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/stattext.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <spawn.h>
@@ -445,6 +445,85 @@ TEST(ResultBrowserTexts, AppPathComesFromTheProgramsOwnName)
     EXPECT_EQ(ResultBrowserApp::FindAppPath("prog"), dir.File("bin"));
     EXPECT_EQ(ResultBrowserApp::FindAppPath("absent"), "");
     wxSetWorkingDirectory(cwd);
+}
+
+} // namespace
+
+namespace {
+
+// The window as the X server shows it (the toolkit's own screen copy may lag
+// behind on a display without a compositor).
+wxImage Screenshot(wxWindow& window)
+{
+    const wxRect area = window.GetScreenRect();
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return wxImage();
+    XImage* image = XGetImage(display, DefaultRootWindow(display), area.x, area.y, area.width, area.height, AllPlanes,
+                              ZPixmap);
+    wxImage shot;
+    if (image != nullptr) {
+        shot.Create(area.width, area.height);
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                shot.SetRGB(x, y, (pixel & image->red_mask) >> 16, (pixel & image->green_mask) >> 8,
+                            pixel & image->blue_mask);
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return shot;
+}
+
+TEST_F(ResultBrowserAppTest, WindowAndReportSpeakTheSystemsLanguage)
+{
+    struct Case {
+        const char* locale;
+        const char* shotName;
+        const char* title;
+        const char* open;
+        const char* close;
+        const char* scenarioHeading;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "browser-en.png", "Velmora Tarvik 2014 Result Browser 1.5.1.47", "Open FDR", "Close",
+         "Office Productivity"},
+        {"de_DE.UTF-8", "browser-de.png", "Velmora Tarvik 2014 Browser zur Anzeige der Ergebnisse 1.5.1.47",
+         "Öffnen FDR", "schließen", "Büro-Software"},
+        {"zh_CN.UTF-8", "browser-zh.png", "Velmora Tarvik 2014 测试结果浏览器 1.5.1.47", "打开 FDR", "关闭", "办公效率"},
+    };
+    const std::string file = m_install.SaveResults("run.fdr");
+    // Screenshots for a look by eye go where this setting points.
+    const char* shots = std::getenv("TARVIK_SCREENSHOT_DIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScopedEnv language("LC_ALL", c.locale);
+        ASSERT_TRUE(TestApp().StartUp(Arguments({file})));
+        ResultBrowserFrame& frame = Frame();
+        EXPECT_EQ(frame.GetTitle(), wxString::FromUTF8(c.title));
+        EXPECT_EQ(dynamic_cast<wxButton*>(frame.FindWindow(ID_OPEN))->GetLabel(), wxString::FromUTF8(c.open));
+        EXPECT_EQ(dynamic_cast<wxButton*>(frame.FindWindow(ID_CLOSE))->GetLabel(), wxString::FromUTF8(c.close));
+        // The report's text carries characters beyond ASCII as references.
+        wxString heading;
+        for (wxUniChar ch : wxString::FromUTF8(c.scenarioHeading))
+            heading += ch.GetValue() < 127 ? wxString(ch) : wxString::Format("&#%u;", ch.GetValue());
+        EXPECT_NE(frame.GetReportText().find(heading), wxString::npos) << heading;
+        EXPECT_EQ(frame.GetSize(), wxSize(1024, 768));
+        Pump(300);
+        const wxImage shot = Screenshot(frame);
+        ASSERT_TRUE(shot.IsOk());
+        // The window's grey at its left edge, the logo's blue at the top right.
+        EXPECT_EQ(wxColour(shot.GetRed(5, 70), shot.GetGreen(5, 70), shot.GetBlue(5, 70)), wxColour(240, 240, 240));
+        const wxPoint logo(frame.GetClientSize().x - 15 - 90, 15 + 20);
+        EXPECT_EQ(wxColour(shot.GetRed(logo.x, logo.y), shot.GetGreen(logo.x, logo.y), shot.GetBlue(logo.x, logo.y)),
+                  wxColour(0, 112, 192));
+        if (shots != nullptr)
+            shot.SaveFile(std::string(shots) + "/" + c.shotName, wxBITMAP_TYPE_PNG);
+        TestApp().ShutDown();
+        Pump(20);
+    }
 }
 
 } // namespace
