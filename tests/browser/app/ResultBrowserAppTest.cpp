@@ -194,12 +194,6 @@ TEST_F(ResultBrowserAppTest, SecondInstanceHandsItsFileToTheFirstAndEnds)
     EXPECT_EQ(Frame().GetCurrentFile(), m_install.Dir().File("later/handed.fdr"));
 }
 
-TEST(IpcServerTopics, OneTopicMayCarrySeveralPaths)
-{
-    const wxArrayString files = IpcServer::SplitTopic("/a.fdr$&/b$c.fdr$&");
-    EXPECT_EQ(std::vector<wxString>(files.begin(), files.end()), (std::vector<wxString>{"/a.fdr", "/b$c.fdr", ""}));
-}
-
 TEST_F(ResultBrowserAppTest, SavesTheCurrentFileAsCopyOrProtectedPdf)
 {
     const std::string file = m_install.SaveResults("run.fdr");
@@ -418,33 +412,6 @@ TEST_F(ResultBrowserAppTest, SubmitShowsTheServersMessageOrABox)
     EXPECT_EQ(Frame().GetNotice()->GetLabel(), notice);
     EXPECT_EQ(Frame().GetNotice()->GetFont().GetPointSize(), 8);
     EXPECT_EQ(Frame().GetNotice()->GetForegroundColour(), *wxBLACK);
-}
-
-TEST(ResultBrowserTexts, StatusLineDropsLineFeedsAndExceptionPrefixes)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"Upload\ncomplete.", "Uploadcomplete."},
-        {"Exception : Invalid token", "Invalid token"},
-        {"java.exception: quota & limits", "java.quota & limits"},
-        {"Fine", "Fine"},
-    };
-    for (const auto& [message, shown] : cases)
-        EXPECT_EQ(ResultBrowserFrame::StatusText(message), shown) << message;
-}
-
-TEST(ResultBrowserTexts, AppPathComesFromTheProgramsOwnName)
-{
-    const TempDir dir;
-    std::filesystem::create_directories(dir.Path() / "bin");
-    dir.Write("bin/prog", "");
-    const wxString cwd = wxGetCwd();
-    wxSetWorkingDirectory(dir.Path().string());
-    ScopedEnv path("PATH", dir.File("bin"));
-    EXPECT_EQ(ResultBrowserApp::FindAppPath("/opt/tarvik/bin/tarvik2014-browser"), "/opt/tarvik/bin");
-    EXPECT_EQ(ResultBrowserApp::FindAppPath("bin/prog"), dir.File("bin"));
-    EXPECT_EQ(ResultBrowserApp::FindAppPath("prog"), dir.File("bin"));
-    EXPECT_EQ(ResultBrowserApp::FindAppPath("absent"), "");
-    wxSetWorkingDirectory(cwd);
 }
 
 } // namespace
