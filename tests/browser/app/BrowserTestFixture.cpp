@@ -63,8 +63,10 @@ BrowserInstallation::BrowserInstallation()
     std::filesystem::copy_file(std::filesystem::path(SourceDir()) / "installation/Config/Schema/Results.xsd",
                                schema / "Results.xsd");
     Xml2Schema::ReleaseSearchList();
-    for (const char* folder : {"en", "de", "zr-hans"}) {
-        WritePicture(m_dir.Path() / "Images" / folder / "velmora.png", 180, 40, wxColour(0, 112, 192));
+    // The logos differ in width by language: 180, 170 and 160 pixels.
+    const std::pair<const char*, int> logos[] = {{"en", 180}, {"de", 170}, {"zr-hans", 160}};
+    for (const auto& [folder, width] : logos) {
+        WritePicture(m_dir.Path() / "Images" / folder / "velmora.png", width, 40, wxColour(0, 112, 192));
         WritePicture(m_dir.Path() / "Images" / folder / "Results.png", 500, 35, wxColour(192, 0, 0));
     }
 }

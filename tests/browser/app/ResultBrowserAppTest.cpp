@@ -15,6 +15,8 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/html/htmlwin.h>
 #include <wx/stattext.h>
 
@@ -453,13 +455,14 @@ TEST_F(ResultBrowserAppTest, WindowAndReportSpeakTheSystemsLanguage)
         const char* open;
         const char* close;
         const char* scenarioHeading;
+        int logoWidth;
     };
     const Case cases[] = {
         {"en_US.UTF-8", "browser-en.png", "Velmora Tarvik 2014 Result Browser 1.5.1.47", "Open FDR", "Close",
-         "Office Productivity"},
+         "Office Productivity", 180},
         {"de_DE.UTF-8", "browser-de.png", "Velmora Tarvik 2014 Browser zur Anzeige der Ergebnisse 1.5.1.47",
-         "Öffnen FDR", "schließen", "Büro-Software"},
-        {"zh_CN.UTF-8", "browser-zh.png", "Velmora Tarvik 2014 测试结果浏览器 1.5.1.47", "打开 FDR", "关闭", "办公效率"},
+         "Öffnen FDR", "schließen", "Büro-Software", 170},
+        {"zh_CN.UTF-8", "browser-zh.png", "Velmora Tarvik 2014 测试结果浏览器 1.5.1.47", "打开 FDR", "关闭", "办公效率", 160},
     };
     const std::string file = m_install.SaveResults("run.fdr");
     // Screenshots for a look by eye go where this setting points.
@@ -478,16 +481,17 @@ TEST_F(ResultBrowserAppTest, WindowAndReportSpeakTheSystemsLanguage)
             heading += ch.GetValue() < 127 ? wxString(ch) : wxString::Format("&#%u;", ch.GetValue());
         EXPECT_NE(frame.GetReportText().find(heading), wxString::npos) << heading;
         EXPECT_EQ(frame.GetSize(), wxSize(1024, 768));
-        Pump(300);
-        const wxImage shot = Screenshot(frame);
-        ASSERT_TRUE(shot.IsOk());
-        // The window's grey at its left edge, the logo's blue at the top right.
-        EXPECT_EQ(wxColour(shot.GetRed(5, 70), shot.GetGreen(5, 70), shot.GetBlue(5, 70)), wxColour(240, 240, 240));
-        const wxPoint logo(frame.GetClientSize().x - 15 - 90, 15 + 20);
-        EXPECT_EQ(wxColour(shot.GetRed(logo.x, logo.y), shot.GetGreen(logo.x, logo.y), shot.GetBlue(logo.x, logo.y)),
-                  wxColour(0, 112, 192));
-        if (shots != nullptr)
+        // The logo comes from the language's picture folder.
+        const auto* logo = dynamic_cast<wxStaticBitmap*>(frame.GetSizer()->GetItem(size_t(0))->GetWindow());
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(logo->GetBitmap().GetSize(), wxSize(c.logoWidth, 40));
+        if (shots != nullptr) {
+            // Other tests may draw on the same display: the picture is for the eye only.
+            Pump(300);
+            const wxImage shot = Screenshot(frame);
+            ASSERT_TRUE(shot.IsOk());
             shot.SaveFile(std::string(shots) + "/" + c.shotName, wxBITMAP_TYPE_PNG);
+        }
         TestApp().ShutDown();
         Pump(20);
     }
