@@ -54,7 +54,8 @@ void WritePicture(const std::filesystem::path& file, int width, int height, cons
 } // namespace
 
 BrowserInstallation::BrowserInstallation()
-    : m_benchmarkDir("BENCHMARK_DIR", m_dir.Path().string()), m_runtimeDir("XDG_RUNTIME_DIR", m_dir.Path().string())
+    : m_benchmarkDir("BENCHMARK_DIR", m_dir.Path().string()), m_runtimeDir("XDG_RUNTIME_DIR", m_dir.Path().string()),
+      m_temporaryDir("TMPDIR", m_dir.Path().string())
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);

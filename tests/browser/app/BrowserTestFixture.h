@@ -45,7 +45,7 @@ struct RunFixture {
 
 // An installation with the results schema and the pictures of the three
 // languages, found through BENCHMARK_DIR; a private runtime folder for the
-// single-instance lock and service.
+// single-instance lock and service, and for temporary files.
 class BrowserInstallation {
 public:
     BrowserInstallation();
@@ -59,4 +59,6 @@ private:
     TempDir m_dir;
     ScopedEnv m_benchmarkDir;
     ScopedEnv m_runtimeDir;
+    // The report's chart pictures stay behind by design: here they go with the folder.
+    ScopedEnv m_temporaryDir;
 };

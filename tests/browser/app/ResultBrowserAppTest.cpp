@@ -194,6 +194,13 @@ TEST_F(ResultBrowserAppTest, SecondInstanceHandsItsFileToTheFirstAndEnds)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(ChoiceEntries(Frame()), (std::vector<wxString>{"handed.fdr", "first.fdr"}));
     EXPECT_EQ(Frame().GetCurrentFile(), m_install.Dir().File("later/handed.fdr"));
+
+    // The service ends with the instance, and the next start is a first one again.
+    TestApp().ShutDown();
+    EXPECT_FALSE(std::filesystem::exists(IpcServer::ServicePath().ToStdString()));
+    ASSERT_TRUE(TestApp().StartUp(Arguments({first})));
+    EXPECT_FALSE(TestApp().HandedOver());
+    EXPECT_TRUE(Frame().IsShown());
 }
 
 TEST_F(ResultBrowserAppTest, SavesTheCurrentFileAsCopyOrProtectedPdf)
@@ -275,7 +282,7 @@ TEST_F(ResultBrowserAppTest, StartUpStopsWithItsMessage)
     }
 }
 
-TEST_F(ResultBrowserAppTest, DroppedFilesAndFoldersOpenTheirReadableResultsFiles)
+TEST_F(ResultBrowserAppTest, DroppedFilesChoiceAndCloseReachTheApplication)
 {
     m_install.SaveResults("drop/a.fdr");
     m_install.SaveResults("drop/sub/.hidden/b.fdr");
@@ -311,6 +318,11 @@ TEST_F(ResultBrowserAppTest, DroppedFilesAndFoldersOpenTheirReadableResultsFiles
     Frame().GetChoice()->GetEventHandler()->ProcessEvent(choice);
     EXPECT_EQ(Frame().GetCurrentFile(), loose);
     EXPECT_NE(Frame().GetReportText().find("Upper Case"), wxString::npos);
+
+    // Close ends the window.
+    wxCommandEvent close(wxEVT_BUTTON, ID_CLOSE);
+    Frame().FindWindow(ID_CLOSE)->GetEventHandler()->ProcessEvent(close);
+    EXPECT_TRUE(PumpUntil([] { return TestApp().GetFrame() == nullptr; }));
 }
 
 // A loopback server that answers one connection with a canned HTTP answer.
