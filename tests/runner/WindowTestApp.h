@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/debug.h>
+
+#include <dlfcn.h>
+
+// The runner's windows need the toolkit's GUI application, which the shared
+// test main would otherwise start as a console one. When a display can be
+// opened (under xvfb-run), the GUI application is the one that gets created;
+// without a display the tests of windows skip themselves and the other tests
+// of the suite run as before.
+inline bool WindowTestDisplayAvailable()
+{
+    // Asked of the X library directly: starting GTK here, before the toolkit
+    // does, would keep the toolkit from setting GTK up its own way.
+    static const bool available = [] {
+        using OpenDisplay = void* (*)(const char*);
+        using CloseDisplay = int (*)(void*);
+        const auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+        const auto close = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+        if (open == nullptr || close == nullptr)
+            return false;
+        void* display = open(nullptr);
+        if (display == nullptr)
+            return false;
+        close(display);
+        return true;
+    }();
+    return available;
+}
+
+// A failed toolkit check would open a dialog and wait for a click that never
+// comes; it fails the running test instead.
+inline void WindowTestAssertHandler(const wxString& file, int line, const wxString& func, const wxString& cond,
+                                    const wxString& message)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "toolkit check failed in " << func << ": " << cond << " " << message;
+}
+
+inline wxAppConsole* CreateWindowTestApp()
+{
+    if (!WindowTestDisplayAvailable())
+        return nullptr;
+    wxSetAssertHandler(WindowTestAssertHandler);
+    return new wxApp;
+}
+
+inline const bool g_windowTestAppRegistered = (wxApp::SetInitializerFunction(&CreateWindowTestApp), true);
+
+// Skips the calling test when there is no display.
+#define REQUIRE_WINDOW_DISPLAY()                                                                                       \
+    do {                                                                                                               \
+        if (!WindowTestDisplayAvailable() || dynamic_cast<wxApp*>(wxTheApp) == nullptr)                              \
+            GTEST_SKIP() << "needs a display (run under xvfb-run)";                                                    \
+    } while (false)
