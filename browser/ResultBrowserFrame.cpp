@@ -10,6 +10,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/html/htmlwin.h>
+#include <wx/icon.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
@@ -76,6 +77,18 @@ ResultBrowserFrame::ResultBrowserFrame(const wxString& title, const WindowTexts&
         wxFont font = GetFont();
         font.SetFaceName(texts.fontFace);
         SetFont(font);
+    }
+
+    // The icon resource "VELMORA_ICON" of the installation's pictures.
+    const wxString iconPath = ExpandPath("%BENCHMARK_DIR%/Images/velmora_icon.png");
+    if (wxFileName::FileExists(iconPath)) {
+        wxLogNull quiet;
+        wxBitmap picture(iconPath, wxBITMAP_TYPE_PNG);
+        wxIcon icon;
+        if (picture.IsOk()) {
+            icon.CopyFromBitmap(picture);
+            SetIcon(icon);
+        }
     }
 
     auto* top = new wxBoxSizer(wxVERTICAL);
