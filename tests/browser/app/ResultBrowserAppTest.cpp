@@ -24,6 +24,7 @@
 #include <X11/Xutil.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -77,6 +78,47 @@ pid_t StartBrowser(const std::string& folder, const std::vector<std::string>& ar
     posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }
+
+// A browser process of a test: waited for, and killed at the end of the test
+// if it is still running (a stuck one would wait for a click for ever).
+class BrowserProcess {
+public:
+    BrowserProcess(const std::string& folder, const std::vector<std::string>& arguments)
+        : m_pid(StartBrowser(folder, arguments))
+    {
+    }
+    ~BrowserProcess()
+    {
+        if (m_pid > 0 && !m_ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &m_status, 0);
+        }
+    }
+    BrowserProcess(const BrowserProcess&) = delete;
+    BrowserProcess& operator=(const BrowserProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    // Whether it has ended, without waiting.
+    bool Ended()
+    {
+        m_ended = m_ended || waitpid(m_pid, &m_status, WNOHANG) == m_pid;
+        return m_ended;
+    }
+    bool EndedWithSuccess() const { return m_ended && WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0; }
+    void Stop()
+    {
+        if (!Ended()) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, &m_status, 0);
+            m_ended = true;
+        }
+    }
+
+private:
+    pid_t m_pid;
+    int m_status = -1;
+    bool m_ended = false;
+};
 
 class ResultBrowserAppTest : public testing::Test {
 protected:
@@ -183,15 +225,12 @@ TEST_F(ResultBrowserAppTest, SecondInstanceHandsItsFileToTheFirstAndEnds)
     EXPECT_TRUE(std::filesystem::exists(IpcServer::ServicePath().ToStdString()));
 
     // A path relative to where the second instance was started.
-    const pid_t second = StartBrowser(m_install.Dir().File("later"), {"handed.fdr"});
-    ASSERT_GT(second, 0);
-    int status = -1;
-    bool ended = false;
+    BrowserProcess second(m_install.Dir().File("later"), {"handed.fdr"});
+    ASSERT_TRUE(second.Started());
     ASSERT_TRUE(PumpUntil([&] {
-        ended = ended || waitpid(second, &status, WNOHANG) == second;
-        return ended && Frame().GetReportText().find("Handed Over") != wxString::npos;
+        return second.Ended() && Frame().GetReportText().find("Handed Over") != wxString::npos;
     })) << m_log.All();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(second.EndedWithSuccess());
     EXPECT_EQ(ChoiceEntries(Frame()), (std::vector<wxString>{"handed.fdr", "first.fdr"}));
     EXPECT_EQ(Frame().GetCurrentFile(), m_install.Dir().File("later/handed.fdr"));
 
@@ -201,6 +240,26 @@ TEST_F(ResultBrowserAppTest, SecondInstanceHandsItsFileToTheFirstAndEnds)
     ASSERT_TRUE(TestApp().StartUp(Arguments({first})));
     EXPECT_FALSE(TestApp().HandedOver());
     EXPECT_TRUE(Frame().IsShown());
+}
+
+// Both instances as the program itself: the first stays up with its service,
+// the second hands over and ends.
+TEST_F(ResultBrowserAppTest, ProgramRunsAsFirstInstanceAndTakesASecondOnesFile)
+{
+    const std::string file = m_install.SaveResults("run.fdr");
+    BrowserProcess first(m_install.Dir().Path().string(), {});
+    ASSERT_TRUE(first.Started());
+    const std::filesystem::path service = IpcServer::ServicePath().ToStdString();
+    EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(service) || first.Ended(); }));
+    EXPECT_TRUE(std::filesystem::exists(service));
+
+    BrowserProcess second(m_install.Dir().Path().string(), {"run.fdr"});
+    ASSERT_TRUE(second.Started());
+    EXPECT_TRUE(PumpUntil([&] { return second.Ended(); }));
+    EXPECT_TRUE(second.EndedWithSuccess());
+
+    EXPECT_FALSE(first.Ended());
+    first.Stop();
 }
 
 TEST_F(ResultBrowserAppTest, SavesTheCurrentFileAsCopyOrProtectedPdf)
