@@ -170,8 +170,11 @@ bool ResultBrowserApp::StartUp(const wxArrayString& arguments)
     SetVendorName(kVendorName);
     SetAppName(kAppName);
     LoadLabels();
-    if (wxImage::GetHandlers().GetCount() < 2)
+    static const bool imageHandlers = [] {
         wxInitAllImageHandlers();
+        return true;
+    }();
+    (void)imageHandlers;
 
     const wxString title = m_texts.WindowTitle();
 
