@@ -213,6 +213,15 @@ TEST_F(ResultBrowserAppTest, ForeignOrTamperedFileIsRefusedAndTheOthersStay)
     EXPECT_EQ(ChoiceEntries(Frame()), std::vector<wxString>{"own.fdr"});
     EXPECT_NE(Frame().GetReportText().find("Lab Run"), wxString::npos);
     EXPECT_EQ(TestApp().GetResults()->GetProjectName(), "Lab Run");
+
+    // A foreign file alone leaves an empty list with nothing to save or submit.
+    TestApp().ShutDown();
+    ASSERT_TRUE(TestApp().StartUp(Arguments({other})));
+    Pump(50);
+    EXPECT_TRUE(ChoiceEntries(Frame()).empty());
+    EXPECT_FALSE(Frame().GetSaveButton()->IsEnabled());
+    EXPECT_FALSE(Frame().GetSubmitButton()->IsEnabled());
+    EXPECT_EQ(Frame().GetReportText(), ResultBrowserFrame::EmptyPage(wxColour(240, 240, 240)));
 }
 
 TEST_F(ResultBrowserAppTest, SecondInstanceHandsItsFileToTheFirstAndEnds)
