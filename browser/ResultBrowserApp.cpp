@@ -152,7 +152,8 @@ bool ResultBrowserApp::ParseCommandLine(const wxArrayString& arguments, wxArrayS
     wxCmdLineParser parser(kEntries);
     parser.SetCmdLine(static_cast<int>(texts.size()), pointers.data());
     {
-        // The parser's own complaints would come as boxes of their own.
+        // The parser names the bad argument on standard error; the log gets
+        // the program's own message only.
         wxLogNull quiet;
         if (parser.Parse(false) != 0)
             return false;
