@@ -16,6 +16,7 @@
 #include "RegistryStore.h"
 #include "RemoteHarness.h"
 #include "RestartEntry.h"
+#include "RetryDialogPrompt.h"
 #include "ResultsFile.h"
 #include "RunnerIds.h"
 #include "StandAloneFrame.h"
@@ -193,6 +194,12 @@ void StandAloneApp::CreateController()
     state.SetRetryMax(5);
     state.SetRetryWait(120);
     state.SetIteration(3);
+    // Nobody can answer the retry question of an unattended run; it then
+    // behaves as if the countdown had run out.
+    if (!IsUnattended()) {
+        m_retryPrompt = std::make_unique<RetryDialogPrompt>();
+        m_controller->SetRetryPrompt(m_retryPrompt.get());
+    }
 }
 
 bool StandAloneApp::TestForResume()

@@ -13,6 +13,7 @@ class Controller;
 class ControllerDoneEvent;
 class Harness;
 class HUD;
+class RetryDialogPrompt;
 class StandAloneFrame;
 class StateChangedEvent;
 class StatusEvent;
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<Harness> m_harness;
+    std::unique_ptr<RetryDialogPrompt> m_retryPrompt;
     StandAloneFrame* m_frame = nullptr; // owned by the toolkit once created
     HUD* m_hud = nullptr;
     std::unique_ptr<wxTimer> m_startTimer;

@@ -80,7 +80,6 @@ TEST_F(RemoteRun, AServerThatDiesDuringARunEndsItWithTheConnectionLoss)
 {
     Prepare(kScenarioStep, "s3cret-key", "s3cret-key");
     const fs::path gate = m_serverHome.Path() / "gate";
-    const fs::path started = m_serverHome.Path() / "started";
     // The script holds the run until the test has killed the server.
     m_server->extraEnvironment.push_back("TARVIK_TEST_GATE=" + gate.string());
     ASSERT_TRUE(m_server->Start());
@@ -90,6 +89,8 @@ TEST_F(RemoteRun, AServerThatDiesDuringARunEndsItWithTheConnectionLoss)
     // The scenario runs once the options are set; a few seconds are plenty.
     std::this_thread::sleep_for(std::chrono::seconds(6));
     m_server->Kill();
+    // The script runs in a session of its own and outlives the server: let it end.
+    std::ofstream(gate).put('\n');
     const CommandOutcome outcome = run.get();
     EXPECT_NE(outcome.exitCode, 0);
     const auto results = ReadResults();

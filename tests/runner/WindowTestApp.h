@@ -18,15 +18,11 @@ inline bool WindowTestDisplayAvailable()
     // does, would keep the toolkit from setting GTK up its own way.
     static const bool available = [] {
         using OpenDisplay = void* (*)(const char*);
+        // The connection stays open: closing the only client of a fresh
+        // virtual X server makes it reset, and the toolkit's own connection
+        // right after would then be refused now and then.
         const auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
-        if (open == nullptr)
-            return false;
-        void* display = open(nullptr);
-        if (display == nullptr)
-            return false;
-        // Kept open: when its last client leaves, the X server resets, and
-        // the toolkit's own connection made during that reset fails.
-        return true;
+        return open != nullptr && open(nullptr) != nullptr;
     }();
     return available;
 }
