@@ -45,7 +45,11 @@ inline wxAppConsole* CreateWindowTestApp()
     if (!WindowTestDisplayAvailable())
         return nullptr;
     wxSetAssertHandler(WindowTestAssertHandler);
-    return new wxApp;
+    auto* app = new wxApp;
+    // Tests open and close windows one after another; closing the last one
+    // must not end the application.
+    app->SetExitOnFrameDelete(false);
+    return app;
 }
 
 inline const bool g_windowTestAppRegistered = (wxApp::SetInitializerFunction(&CreateWindowTestApp), true);

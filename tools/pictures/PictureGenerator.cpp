@@ -12,7 +12,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -259,15 +261,19 @@ double FitSize(cairo_t* cr, const std::string& text, double size, bool bold, dou
     return size;
 }
 
-// Pieces a text may break between: words when it has blanks, otherwise its
-// characters (Chinese).
+// Pieces a text may break between: words when it has blanks, otherwise after
+// its hyphens and slashes when it is Latin, otherwise its characters (Chinese).
 std::vector<std::string> BreakPieces(const std::string& text)
 {
     std::vector<std::string> pieces;
-    if (text.find(' ') != std::string::npos) {
+    // Latin letters (German umlauts included) take at most two bytes in UTF-8.
+    const bool latin = std::none_of(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0xE0; });
+    const std::string breaks = text.find(' ') != std::string::npos ? " " : (latin ? "-/" : "");
+    if (!breaks.empty()) {
         size_t start = 0;
         while (start <= text.size()) {
-            const size_t end = text.find(' ', start);
+            const size_t end = text.find_first_of(breaks, start);
             pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1));
             if (end == std::string::npos)
                 break;
@@ -813,7 +819,7 @@ void ExitButton(const Language& language)
 
 // The run status window is 340 pixels wide; its height comes from its layout.
 constexpr int kHudWidth = 340;
-constexpr int kHudHeight = 118;
+constexpr int kHudHeight = 143;
 
 void HudPictures(const Language& language)
 {
