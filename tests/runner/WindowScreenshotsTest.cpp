@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 // Pictures of the runner's windows as a user sees them, in the three
@@ -32,6 +33,12 @@ struct ShotLanguage {
     const char* name;
     const char* status;  // as the harness reports it in that language
 };
+
+// Names the case in test listings.
+void PrintTo(const ShotLanguage& language, std::ostream* out)
+{
+    *out << language.name;
+}
 
 const ShotLanguage kShotLanguages[] = {
     {"C", "en", "Running script 4 of 12"},

@@ -18,16 +18,11 @@ inline bool WindowTestDisplayAvailable()
     // does, would keep the toolkit from setting GTK up its own way.
     static const bool available = [] {
         using OpenDisplay = void* (*)(const char*);
-        using CloseDisplay = int (*)(void*);
         const auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
-        const auto close = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
-        if (open == nullptr || close == nullptr)
-            return false;
-        void* display = open(nullptr);
-        if (display == nullptr)
-            return false;
-        close(display);
-        return true;
+        // The connection stays open: an X server started without -noreset (as
+        // xvfb-run starts it) resets when its last client leaves, and the
+        // toolkit's own connection right after would then be refused.
+        return open != nullptr && open(nullptr) != nullptr;
     }();
     return available;
 }
