@@ -150,6 +150,8 @@ void StandAloneFrame::CreateControls(Aggregation& aggregation)
 
     const wxBitmap& picture = background->GetPicture();
     SetClientSize(picture.IsOk() ? picture.GetSize() : SizeOf(LauncherLayout::kWindow));
+    // Without a title bar the window manager has no reason to place it well.
+    CentreOnScreen();
 }
 
 void StandAloneFrame::CreateTabs(wxImagePanel* background)
