@@ -32,6 +32,14 @@ AboutDialog::AboutDialog(wxWindow* parent, const wxString& title, const wxSize& 
     m_picture = new wxImagePanel(this, wxID_ANY, GetPicturePath(language, "/VelmoraMembers.png"), wxDefaultPosition,
                                  wxSize(539, 355), wxBORDER_NONE, "panel");
     m_picture->SetMinSize(wxSize(539, 355));
+    // The panel is taller than the picture; below it the picture's own bottom
+    // colour goes on instead of a grey band.
+    if (m_picture->HasPicture()) {
+        const wxImage picture = m_picture->GetPicture().ConvertToImage();
+        const int bottom = picture.GetHeight() - 1;
+        m_picture->SetBackgroundColour(
+            wxColour(picture.GetRed(0, bottom), picture.GetGreen(0, bottom), picture.GetBlue(0, bottom)));
+    }
 
     const wxString versionWord = ChooseText(language, "版本", "Version", "Version");
     m_versionLine = wxString::Format("%s " + versionWord + " %s ", GetProductName(), GetProductVersion());

@@ -16,6 +16,9 @@
 
 namespace {
 
+// -1 is a position like any other while sliding, not "keep the current one".
+constexpr int kMoveFlags = wxSIZE_USE_EXISTING | wxSIZE_ALLOW_MINUS_ONE;
+
 constexpr int kSlideInTimerId = 0;
 constexpr int kSlideOutTimerId = 1;
 
@@ -46,10 +49,15 @@ HUD::HUD()
     SetBackgroundColour(kBackground);
     SetForegroundColour(*wxWHITE);
     CreateControls();
-    SetTransparent(static_cast<wxByte>(0.8 * 255));
+    // Without a compositing window manager a translucent window is not drawn at all.
+    if (CanSetTransparent())
+        SetTransparent(static_cast<wxByte>(0.8 * 255));
 
-    const wxBitmap overlap = LoadPicture(GetPicturePath(m_language, "/hud-overlap.png"));
+    wxBitmap overlap = LoadPicture(GetPicturePath(m_language, "/hud-overlap.png"));
     if (overlap.IsOk()) {
+        // The height follows the fonts of this machine; the shape follows the window.
+        if (overlap.GetSize() != GetSize())
+            overlap = wxBitmap(overlap.ConvertToImage().Scale(GetSize().x, GetSize().y, wxIMAGE_QUALITY_NEAREST));
         const wxRegion region(overlap, *wxBLACK);
         if (!region.IsEmpty())
             SetShape(region);
@@ -148,9 +156,9 @@ void HUD::CreateControls()
     upper->Add(column, 1, wxEXPAND);
 
     auto* lower = new wxBoxSizer(wxHORIZONTAL);
-    lower->AddSpacer(7);
+    lower->AddSpacer(6);
     lower->Add(m_progress, 1, wxLEFT | wxRIGHT | wxBOTTOM, 1);
-    lower->AddSpacer(7);
+    lower->AddSpacer(6);
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(upper, 0, wxEXPAND | wxALL, 1);
@@ -188,7 +196,7 @@ bool HUD::Show(bool show)
     m_slideOut.Stop();
     if (!IsShown()) {
         m_stepInterval = GetComputedStepInterval();
-        Move(GetScreenRight() - GetSize().x, -GetSize().y);
+        Move(GetScreenRight() - GetSize().x, -GetSize().y, kMoveFlags);
         m_slideIn.Start(std::max(m_stepInterval, 1));
     }
     return wxFrame::Show(true);
@@ -207,7 +215,7 @@ void HUD::SlideInStep()
 {
     const wxPoint position = GetPosition();
     if (position.y < 0) {
-        Move(position.x, position.y + 1);
+        Move(position.x, position.y + 1, kMoveFlags);
         Update();
         return;
     }
@@ -219,7 +227,7 @@ void HUD::SlideOutStep()
 {
     const wxPoint position = GetPosition();
     if (position.y + GetSize().y > 0) {
-        Move(position.x, position.y - 1);
+        Move(position.x, position.y - 1, kMoveFlags);
         Update();
         return;
     }

@@ -35,8 +35,9 @@ constexpr Box kRunButton{450, 364, 220, 56};
 // Tabs on the right, top to bottom: Configure, Results, About, Help.
 constexpr Box kTabs[4] = {{750, 135, 260, 56}, {750, 201, 260, 56}, {750, 267, 260, 56}, {750, 333, 260, 56}};
 
-// Exit button panel and, relative to it, the button.
-constexpr Box kExitPanel{928, 12, 100, 100};
+// Exit button panel and, relative to it, the button. The panel ends above
+// the version text, which it would otherwise cover.
+constexpr Box kExitPanel{928, 12, 100, 80};
 constexpr Box kExitButton{56, 14, 36, 36};
 
 // Colour of the input panel; the iterations slider is painted with it too.

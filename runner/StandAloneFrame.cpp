@@ -6,6 +6,7 @@
 #include "InternetProbe.h"
 #include "LauncherLayout.h"
 #include "Paths.h"
+#include "PictureSlider.h"
 #include "ProductIdentity.h"
 #include "RunnerIds.h"
 #include "Taskbar.h"
@@ -22,7 +23,6 @@
 #include <wx/msgdlg.h>
 #include <wx/region.h>
 #include <wx/sizer.h>
-#include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -150,6 +150,8 @@ void StandAloneFrame::CreateControls(Aggregation& aggregation)
 
     const wxBitmap& picture = background->GetPicture();
     SetClientSize(picture.IsOk() ? picture.GetSize() : SizeOf(LauncherLayout::kWindow));
+    // Without a title bar the window manager has no reason to place it well.
+    CentreOnScreen();
 }
 
 void StandAloneFrame::CreateTabs(wxImagePanel* background)
@@ -222,8 +224,10 @@ void StandAloneFrame::CreateInputPanel(wxImagePanel* background, Aggregation& ag
                                        wxDefaultValidator, "iterations");
     m_iterationsEntry->SetMaxLength(3);
 
-    m_slider = new wxSlider(panel, RunnerIds::kIterationsSlider, 3, 1, 100, At(LauncherLayout::kIterationsSlider),
-                            SizeOf(LauncherLayout::kIterationsSlider), static_cast<long>(wxSL_HORIZONTAL) | wxBORDER_NONE);
+    // Drawn by the program rather than the toolkit's theme, so that it sits
+    // on the panel's colour like the rest of the window.
+    m_slider = new PictureSlider(panel, RunnerIds::kIterationsSlider, 3, 1, 100, At(LauncherLayout::kIterationsSlider),
+                                 SizeOf(LauncherLayout::kIterationsSlider), "iterationsslider");
     m_slider->SetBackgroundColour(
         wxColour(LauncherLayout::kPanelRed, LauncherLayout::kPanelGreen, LauncherLayout::kPanelBlue));
 
@@ -494,7 +498,7 @@ void StandAloneFrame::OnDragMove(wxMouseEvent& event)
 {
     if (m_dragWindow == nullptr || !event.Dragging())
         return;
-    Move(m_dragWindow->ClientToScreen(event.GetPosition()) - m_dragOffset);
+    Move(m_dragWindow->ClientToScreen(event.GetPosition()) - m_dragOffset, wxSIZE_USE_EXISTING | wxSIZE_ALLOW_MINUS_ONE);
 }
 
 void StandAloneFrame::OnDragEnd(wxMouseEvent&)

@@ -8,9 +8,9 @@
 class Aggregation;
 class ControllerState;
 class GroupItem;
+class PictureSlider;
 class Taskbar;
 class wxImagePanel;
-class wxSlider;
 class wxStaticBitmapTransparent;
 class wxStaticTextTransparent;
 class wxTextCtrl;
@@ -58,7 +58,7 @@ public:
     wxStaticBitmapTransparent* GetConfigureTab() const { return m_configureTab; }
     wxTextCtrl* GetProjectEntry() const { return m_projectEntry; }
     wxTextCtrl* GetIterationsEntry() const { return m_iterationsEntry; }
-    wxSlider* GetIterationsSlider() const { return m_slider; }
+    PictureSlider* GetIterationsSlider() const { return m_slider; }
     Taskbar* GetTaskbar() const { return m_taskbar; }
     int GetLanguage() const { return m_language; }
 
@@ -110,7 +110,7 @@ private:
     wxStaticBitmapTransparent* m_runButton = nullptr;
     wxTextCtrl* m_projectEntry = nullptr;
     wxTextCtrl* m_iterationsEntry = nullptr;
-    wxSlider* m_slider = nullptr;
+    PictureSlider* m_slider = nullptr;
     // The project name as last accepted, to refuse typing beyond the limit.
     wxString m_projectValue;
 

@@ -1,5 +1,6 @@
 #include "Aggregation.h"
 #include "ControllerState.h"
+#include "PictureSlider.h"
 #include "RunnerIds.h"
 #include "StandAloneFrame.h"
 #include "Taskbar.h"
@@ -17,7 +18,6 @@
 
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/slider.h>
 #include <wx/textctrl.h>
 
 #include <memory>
@@ -236,14 +236,17 @@ TEST_F(StandAloneFrameTest, RunButtonIsInertWhenNoGroupCanRun)
 TEST_F(StandAloneFrameTest, SliderSetsTheEntryButTypingLeavesTheSlider)
 {
     Open();
-    wxSlider* slider = m_frame->GetIterationsSlider();
+    PictureSlider* slider = m_frame->GetIterationsSlider();
     EXPECT_EQ(slider->GetValue(), 3);
     EXPECT_EQ(m_frame->GetIterationsEntry()->GetValue(), "3");
-    slider->SetValue(57);
-    wxCommandEvent moved(wxEVT_SLIDER, RunnerIds::kIterationsSlider);
-    moved.SetInt(57);
-    moved.SetEventObject(slider);
-    slider->HandleWindowEvent(moved);
+    // The user presses the mouse where the slider shows 57.
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent press(type);
+        press.SetEventObject(slider);
+        press.SetPosition(wxPoint(slider->ThumbCentre(57), slider->GetClientSize().y / 2));
+        slider->HandleWindowEvent(press);
+    }
+    EXPECT_EQ(slider->GetValue(), 57);
     EXPECT_EQ(m_frame->GetIterationsEntry()->GetValue(), "57");
 
     m_frame->GetIterationsEntry()->SetValue("12");

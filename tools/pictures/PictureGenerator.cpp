@@ -12,9 +12,13 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -259,15 +263,19 @@ double FitSize(cairo_t* cr, const std::string& text, double size, bool bold, dou
     return size;
 }
 
-// Pieces a text may break between: words when it has blanks, otherwise its
-// characters (Chinese).
+// Pieces a text may break between: words when it has blanks, otherwise after
+// its hyphens and slashes when it is Latin, otherwise its characters (Chinese).
 std::vector<std::string> BreakPieces(const std::string& text)
 {
     std::vector<std::string> pieces;
-    if (text.find(' ') != std::string::npos) {
+    // Latin letters (German umlauts included) take at most two bytes in UTF-8.
+    const bool latin = std::none_of(text.begin(), text.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0xE0; });
+    const std::string breaks = text.find(' ') != std::string::npos ? " " : (latin ? "-/" : "");
+    if (!breaks.empty()) {
         size_t start = 0;
         while (start <= text.size()) {
-            const size_t end = text.find(' ', start);
+            const size_t end = text.find_first_of(breaks, start);
             pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start + 1));
             if (end == std::string::npos)
                 break;
@@ -313,6 +321,17 @@ std::vector<std::string> Wrap(cairo_t* cr, const std::string& text, double size,
     return lines;
 }
 
+// The quiet pattern of thin rings on the dark pictures.
+void Rings(cairo_t* cr, double cx, double cy, int count, double first, double step, double alpha)
+{
+    cairo_set_line_width(cr, 1.2);
+    for (int i = 0; i < count; ++i) {
+        SetColour(cr, Rgb(140, 170, 255, alpha + 0.01 * i));
+        cairo_arc(cr, cx, cy, first + i * step, 0, 2 * kPi);
+        cairo_stroke(cr);
+    }
+}
+
 // The product mark: a disc with three rising bars and an arc over them.
 void Logo(cairo_t* cr, double cx, double cy, double r, bool onDark)
 {
@@ -349,6 +368,22 @@ void Logo(cairo_t* cr, double cx, double cy, double r, bool onDark)
     cairo_restore(cr);
 }
 
+// Strokes the line through the points (closed: back to the first one).
+void Polyline(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, bool closed = false)
+{
+    bool first = true;
+    for (const auto& [x, y] : points) {
+        if (first)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+        first = false;
+    }
+    if (closed)
+        cairo_close_path(cr);
+    cairo_stroke(cr);
+}
+
 enum class Icon { Document, Media, Analysis, Gear, Results, Info, Question };
 
 // Line icons in a box of size x size centred on cx, cy.
@@ -364,49 +399,25 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, const C
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     switch (icon) {
     case Icon::Document:
-        cairo_move_to(cr, 10, 4);
-        cairo_line_to(cr, 30, 4);
-        cairo_line_to(cr, 40, 14);
-        cairo_line_to(cr, 40, 44);
-        cairo_line_to(cr, 10, 44);
-        cairo_close_path(cr);
-        cairo_stroke(cr);
-        cairo_move_to(cr, 30, 4);
-        cairo_line_to(cr, 30, 14);
-        cairo_line_to(cr, 40, 14);
-        cairo_stroke(cr);
-        for (double y : {22.0, 29.0, 36.0}) {
-            cairo_move_to(cr, 17, y);
-            cairo_line_to(cr, y == 36.0 ? 26 : 33, y);
-        }
-        cairo_stroke(cr);
+        Polyline(cr, {{10, 4}, {30, 4}, {40, 14}, {40, 44}, {10, 44}}, true);
+        Polyline(cr, {{30, 4}, {30, 14}, {40, 14}});
+        for (double y : {22.0, 29.0, 36.0})
+            Polyline(cr, {{17, y}, {y == 36.0 ? 26 : 33, y}});
         break;
     case Icon::Media:
         RoundedRect(cr, 4, 8, 40, 32, 4);
         cairo_stroke(cr);
-        cairo_move_to(cr, 8, 36);
-        cairo_line_to(cr, 19, 22);
-        cairo_line_to(cr, 27, 31);
-        cairo_line_to(cr, 32, 26);
-        cairo_line_to(cr, 40, 36);
-        cairo_stroke(cr);
+        Polyline(cr, {{8, 36}, {19, 22}, {27, 31}, {32, 26}, {40, 36}});
         cairo_arc(cr, 33, 17, 3.5, 0, 2 * kPi);
         cairo_fill(cr);
         break;
     case Icon::Analysis:
-        cairo_move_to(cr, 6, 4);
-        cairo_line_to(cr, 6, 42);
-        cairo_line_to(cr, 44, 42);
-        cairo_stroke(cr);
+        Polyline(cr, {{6, 4}, {6, 42}, {44, 42}});
         RoundedRect(cr, 12, 28, 7, 10, 1);
         RoundedRect(cr, 23, 20, 7, 18, 1);
         RoundedRect(cr, 34, 12, 7, 26, 1);
         cairo_fill(cr);
-        cairo_move_to(cr, 12, 20);
-        cairo_line_to(cr, 24, 12);
-        cairo_line_to(cr, 31, 15);
-        cairo_line_to(cr, 43, 5);
-        cairo_stroke(cr);
+        Polyline(cr, {{12, 20}, {24, 12}, {31, 15}, {43, 5}});
         break;
     case Icon::Gear:
         for (int i = 0; i < 8; ++i) {
@@ -425,11 +436,7 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, const C
     case Icon::Results:
         RoundedRect(cr, 6, 6, 36, 36, 5);
         cairo_stroke(cr);
-        cairo_move_to(cr, 13, 32);
-        cairo_line_to(cr, 21, 22);
-        cairo_line_to(cr, 28, 27);
-        cairo_line_to(cr, 36, 15);
-        cairo_stroke(cr);
+        Polyline(cr, {{13, 32}, {21, 22}, {28, 27}, {36, 15}});
         break;
     case Icon::Info:
         cairo_arc(cr, 24, 24, 19, 0, 2 * kPi);
@@ -509,12 +516,7 @@ void Background(const Language& language)
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, window.width, header);
     cairo_clip(cr);
-    cairo_set_line_width(cr, 1.2);
-    for (int i = 0; i < 9; ++i) {
-        SetColour(cr, Rgb(140, 170, 255, 0.07 + 0.01 * i));
-        cairo_arc(cr, 820, 160, 90 + i * 26, 0, 2 * kPi);
-        cairo_stroke(cr);
-    }
+    Rings(cr, 820, 160, 9, 90, 26, 0.07);
     cairo_restore(cr);
     Logo(cr, 52, 43, 27, true);
     Text(cr, "TARVIK 2014", 94, 46, 30, true, kWhite);
@@ -813,7 +815,7 @@ void ExitButton(const Language& language)
 
 // The run status window is 340 pixels wide; its height comes from its layout.
 constexpr int kHudWidth = 340;
-constexpr int kHudHeight = 118;
+constexpr int kHudHeight = 143;
 
 void HudPictures(const Language& language)
 {
@@ -854,12 +856,7 @@ void Members(const Language& language)
     cairo_t* cr = canvas.cr();
     VerticalGradient(cr, 0, 355, kNavyTop, kNavyBottom);
     cairo_paint(cr);
-    cairo_set_line_width(cr, 1.2);
-    for (int i = 0; i < 8; ++i) {
-        SetColour(cr, Rgb(140, 170, 255, 0.06 + 0.01 * i));
-        cairo_arc(cr, 470, -40, 60 + i * 28, 0, 2 * kPi);
-        cairo_stroke(cr);
-    }
+    Rings(cr, 470, -40, 8, 60, 28, 0.06);
     Logo(cr, 56, 54, 30, true);
     Text(cr, "TARVIK 2014", 100, 52, 28, true, kWhite);
     Text(cr, language.consortium, 102, 76, 14, false, Rgb(176, 196, 245));
@@ -907,12 +904,7 @@ void Banner(const Language& language)
     cairo_t* cr = canvas.cr();
     HorizontalGradient(cr, 0, 1000, kNavyTop, kNavyBottom);
     cairo_paint(cr);
-    cairo_set_line_width(cr, 1.2);
-    for (int i = 0; i < 7; ++i) {
-        SetColour(cr, Rgb(140, 170, 255, 0.07 + 0.01 * i));
-        cairo_arc(cr, 860, 120, 70 + i * 24, 0, 2 * kPi);
-        cairo_stroke(cr);
-    }
+    Rings(cr, 860, 120, 7, 70, 24, 0.07);
     cairo_rectangle(cr, 0, 66, 1000, 4);
     HorizontalGradient(cr, 0, 1000, kAccent, kAccentLight);
     cairo_fill(cr);
