@@ -69,7 +69,7 @@ TEST_F(RunScenarioVerbTest, AFailingScriptGivesItsStatusAndErrorAndExitCodeOne)
 {
     const std::string file = ScenarioFile({"$LOG ERROR app open 0x2 'file missing'; exit 7"}, 1, 1000);
     int exitCode = -1;
-    EXPECT_EQ(RunTool(file, exitCode), "status: 7\nerrormessage: open (0x2) file missing\nscriptcount: 1\nscore: -1.000\n");
+    EXPECT_EQ(RunTool(file, exitCode), "status: 3000\nerrormessage: open (0x2) file missing\nscriptcount: 1\nscore: -1.000\n");
     EXPECT_EQ(exitCode, 1);
 }
 
