@@ -171,17 +171,21 @@ void ServerMessage::OnConnectionEvent(wxSocketEvent& event)
         if (notification == wxSOCKET_INPUT) {
             PostToOwner(wxSOCKET_INPUT, socket);
         } else if (notification == wxSOCKET_LOST) {
-            connection.lost = true;
-            if (i == 0) {
-                PostToOwner(wxSOCKET_LOST, socket);
-            } else {
-                wxLogVerbose("%s: connection %d lost", "ServerMessage::OnConnectionEvent", static_cast<int>(i));
-                DestroySocket(connection.socket);
-                m_connections.erase(m_connections.begin() + static_cast<long>(i));
-            }
+            ConnectionBroken(i);
         }
         return;
     }
+}
+
+void ServerMessage::ConnectionBroken(size_t index)
+{
+    if (index == 0) {
+        SocketMessage::ConnectionBroken(index);
+        return;
+    }
+    wxLogVerbose("%s: connection %d lost", "ServerMessage::ConnectionBroken", static_cast<int>(index));
+    DestroySocket(m_connections[index]->socket);
+    m_connections.erase(m_connections.begin() + static_cast<long>(index));
 }
 
 void ServerMessage::ReadPending(size_t index)

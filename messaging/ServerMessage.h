@@ -41,6 +41,11 @@ public:
     // unless changed).
     void SetAuthenticationTimeout(long long milliseconds) { m_authenticationTimeoutMs = milliseconds; }
 
+protected:
+    // Loss of connection 0 is the owner's to handle; a later one is closed
+    // and removed here.
+    void ConnectionBroken(size_t index) override;
+
 private:
     struct Pending {
         wxSocketBase* socket = nullptr;

@@ -68,8 +68,9 @@ TEST(SocketFrameTest, OnlyWholeFramesAreTakenAndTheRestStays)
         wxString text;
         EXPECT_EQ(SocketMessage::TakeFrame(buffer, text, 4096), c.result) << c.name;
         EXPECT_EQ(text, c.text) << c.name;
-        if (c.result != SocketMessage::FrameResult::TooLong)
+        if (c.result != SocketMessage::FrameResult::TooLong) {
             EXPECT_EQ(buffer, c.left) << c.name;
+        }
     }
 }
 
@@ -332,6 +333,21 @@ TEST_F(TcpTransportTest, FramesSplitOrJoinedOnTheWireAreDeliveredWhole)
     EXPECT_EQ(harnessOwner.received[1], second);
     EXPECT_EQ(harnessOwner.received[2], third);
     EXPECT_FALSE(server.HasData(0));
+}
+
+TEST_F(TcpTransportTest, ALengthBeyondAnyMessageEndsTheConnection)
+{
+    LogCapture log;
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(peer.Authenticate(pump, "right key"));
+    ASSERT_TRUE(WaitForConnections(1));
+    peer.Write(Bytes({0xFF, 0xFF, 0xFF, 0xFF}) + "4118");
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.Count(wxSOCKET_LOST) == 1; }));
+    EXPECT_TRUE(harnessOwner.received.empty());
+    EXPECT_FALSE(server.IsConnected(0));
+    EXPECT_TRUE(log.Has(wxLOG_Error, "frame too long"));
+    EXPECT_TRUE(peer.ClosedByPeer(pump));
 }
 
 TEST_F(TcpTransportTest, NonAsciiTextArrivesAsItsLowByte)
