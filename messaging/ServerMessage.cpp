@@ -75,6 +75,16 @@ bool ServerMessage::Connect()
     return true;
 }
 
+bool ServerMessage::Disconnect(int index)
+{
+    wxCriticalSectionLocker locker(m_lock);
+    if (!SocketMessage::Disconnect(index))
+        return false;
+    if (index <= 0 && !m_connections.empty() && HasCompleteFrame(m_connections[0]->buffer))
+        PostToOwner(wxSOCKET_INPUT, m_connections[0]->socket);
+    return true;
+}
+
 unsigned short ServerMessage::GetListeningPort()
 {
     wxCriticalSectionLocker locker(m_lock);
@@ -169,7 +179,10 @@ void ServerMessage::OnConnectionEvent(wxSocketEvent& event)
         if (connection.socket != socket)
             continue;
         if (notification == wxSOCKET_INPUT) {
-            PostToOwner(wxSOCKET_INPUT, socket);
+            if (i == 0)
+                PostToOwner(wxSOCKET_INPUT, socket);
+            else
+                ReadAvailable(connection);
         } else if (notification == wxSOCKET_LOST) {
             ConnectionBroken(i);
         }

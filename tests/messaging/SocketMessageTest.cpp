@@ -363,25 +363,34 @@ TEST_F(TcpTransportTest, NonAsciiTextArrivesAsItsLowByte)
     EXPECT_EQ(label, wxString("Daten-") + wxUniChar(0xE9) + "--");
 }
 
-TEST_F(TcpTransportTest, ConnectionsAreIndexedInOrderAndOnlyTheFirstOnesLossReachesTheOwner)
+TEST_F(TcpTransportTest, ConnectionsAreIndexedInOrderAndALaterOneIsServedOnceItIsFirst)
 {
     Controller first(port, "right key");
     Controller second(port, "right key");
+    Controller third(port, "right key");
     ASSERT_TRUE(ConnectWhileServerRuns(first.transport, pump));
     ASSERT_TRUE(WaitForConnections(1));
     ASSERT_TRUE(ConnectWhileServerRuns(second.transport, pump));
     ASSERT_TRUE(WaitForConnections(2));
+    ASSERT_TRUE(ConnectWhileServerRuns(third.transport, pump));
+    ASSERT_TRUE(WaitForConnections(3));
 
     MessageData toSecond(MessageIds::kLogMessage);
     toSecond.SetString("msg", "for the second");
     ASSERT_TRUE(server.Send(toSecond, true, 1));
     ASSERT_TRUE(pump.Until([&] { return second.owner.received.size() == 1; }));
     EXPECT_TRUE(first.owner.received.empty());
-    EXPECT_FALSE(server.Send(toSecond, true, 2));
+    EXPECT_FALSE(server.Send(toSecond, true, 3));
 
-    // The second controller leaving is handled by the transport alone.
-    second.transport.Disconnect(-1);
-    ASSERT_TRUE(WaitForConnections(1));
+    // What the second controller sends waits until it is connection 0.
+    MessageData waiting(MessageIds::kGetVersion);
+    ASSERT_TRUE(second.transport.Send(waiting, false, 0));
+    pump.Until([] { return false; }, 50);
+    EXPECT_TRUE(harnessOwner.received.empty());
+
+    // A third controller leaving is handled by the transport alone.
+    third.transport.Disconnect(-1);
+    ASSERT_TRUE(WaitForConnections(2));
     EXPECT_EQ(harnessOwner.Count(wxSOCKET_LOST), 0);
 
     // The first one leaving is the owner's to handle; its entry stays until then.
@@ -389,7 +398,16 @@ TEST_F(TcpTransportTest, ConnectionsAreIndexedInOrderAndOnlyTheFirstOnesLossReac
     ASSERT_TRUE(pump.Until([&] { return harnessOwner.Count(wxSOCKET_LOST) == 1; }));
     EXPECT_FALSE(server.IsConnected(0));
     EXPECT_FALSE(server.Send(toSecond, true, 0));
-    EXPECT_EQ(server.GetConnectionCount(), 1);
+    EXPECT_EQ(server.GetConnectionCount(), 2);
+
+    // Then the second is served, starting with what it sent while it waited.
+    EXPECT_TRUE(server.Disconnect(0));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.received.size() == 1; }));
+    EXPECT_EQ(harnessOwner.received[0], waiting);
+    MessageData next(MessageIds::kCheckpoint);
+    ASSERT_TRUE(second.transport.Send(next, false, 0));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.received.size() == 2; }));
+    EXPECT_EQ(harnessOwner.received[1], next);
     EXPECT_TRUE(server.Disconnect(0));
     EXPECT_FALSE(server.Disconnect(0));
 }
