@@ -3,6 +3,7 @@
 #include "PeerAuthentication.h"
 
 #include <wx/log.h>
+#include <wx/thread.h>
 #include <wx/time.h>
 
 #include <algorithm>
@@ -192,7 +193,7 @@ void ServerMessage::OnConnectionEvent(wxSocketEvent& event)
 
 void ServerMessage::ConnectionBroken(size_t index)
 {
-    if (index == 0) {
+    if (index == 0 || !wxThread::IsMain()) {
         SocketMessage::ConnectionBroken(index);
         return;
     }

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 
 #include <wx/log.h>
+#include <wx/thread.h>
 
 #include <cerrno>
 #include <chrono>
@@ -273,6 +274,14 @@ int SocketMessage::FindConnection(wxSocketBase* socket)
 void SocketMessage::ConnectionBroken(size_t index)
 {
     Connection& connection = *m_connections[index];
+    if (!wxThread::IsMain()) {
+        // A send from an action's worker thread failed. The socket belongs to
+        // the main thread's event loop: shutting the connection down makes
+        // the loop report the loss there, where it is handled as any other.
+        connection.lost = true;
+        ::shutdown(static_cast<int>(connection.socket->GetSocket()), SHUT_RDWR);
+        return;
+    }
     connection.socket->Close();
     connection.lost = true;
     PostToOwner(wxSOCKET_LOST, connection.socket);

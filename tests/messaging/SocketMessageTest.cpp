@@ -350,6 +350,33 @@ TEST_F(TcpTransportTest, ALengthBeyondAnyMessageEndsTheConnection)
     EXPECT_TRUE(peer.ClosedByPeer(pump));
 }
 
+TEST_F(TcpTransportTest, ASendThatFailsOnAWorkerThreadIsReportedAsALossOnTheMainThread)
+{
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(peer.Authenticate(pump, "right key"));
+    ASSERT_TRUE(WaitForConnections(1));
+    peer.Abort();
+    ::usleep(50000);  // the reset reaches the server's socket
+
+    LogCapture log;
+    bool sent = true;
+    std::thread worker([&] {
+        MessageData status(MessageIds::kStatus);
+        for (int i = 0; i < 10 && sent; ++i)
+            sent = server.Send(status, false, 0);
+    });
+    worker.join();
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(server.IsConnected(0));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.Count(wxSOCKET_LOST) == 1; }));
+    pump.Until([] { return false; }, 50);
+    EXPECT_EQ(harnessOwner.Count(wxSOCKET_LOST), 1);
+    EXPECT_TRUE(harnessOwner.allOnMainThread);
+    wxLog::FlushActive();
+    EXPECT_TRUE(log.Has(wxLOG_Error, "failed to send message 65536"));
+}
+
 TEST_F(TcpTransportTest, NonAsciiTextArrivesAsItsLowByte)
 {
     Controller controller(port, "right key");
