@@ -123,6 +123,12 @@ void ServerMessage::Accept()
     wxString peer = "unknown peer";
     if (socket->GetPeer(peerAddress))
         peer = wxString::Format("%s:%d", peerAddress.IPAddress(), static_cast<int>(peerAddress.Service()));
+    if (m_pending.size() >= kMaxPending) {
+        wxLogError("%s: refused %s: too many connections are waiting to authenticate",
+                   "ServerMessage::OnListenEvent", peer);
+        DestroySocket(socket);
+        return;
+    }
     if (m_key.empty() && !PeerAuthentication::IsLoopbackAddress(peerAddress.IPAddress())) {
         wxLogError("%s: refused %s: without BENCHMARK_HARNESS_KEY only this machine may connect",
                    "ServerMessage::OnListenEvent", peer);

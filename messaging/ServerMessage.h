@@ -28,6 +28,8 @@ public:
     // Id of the listening socket's events.
     static constexpr int kListenEventId = 101;
     static constexpr int kAuthenticationTimeoutSeconds = 10;
+    // Peers waiting to authenticate at one time; more are turned away.
+    static constexpr size_t kMaxPending = 16;
 
     ServerMessage(wxEvtHandler* owner, int id, const wxString& address, unsigned short port);
     ~ServerMessage() override;

@@ -283,6 +283,27 @@ TEST_F(TcpTransportTest, APeerThatNeverAnswersIsClosedAfterTheTimeOut)
     EXPECT_EQ(server.GetPendingCount(), 0);
 }
 
+TEST_F(TcpTransportTest, OnlyALimitedNumberOfPeersMayWaitToAuthenticate)
+{
+    LogCapture log;
+    std::vector<std::unique_ptr<RawPeer>> waiting;
+    for (size_t i = 0; i < ServerMessage::kMaxPending; ++i) {
+        waiting.push_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(waiting.back()->Connect(port));
+        ASSERT_TRUE(pump.Until([&] { return server.GetPendingCount() == static_cast<int>(i + 1); }));
+    }
+    RawPeer extra;
+    ASSERT_TRUE(extra.Connect(port));
+    EXPECT_TRUE(extra.ClosedByPeer(pump));
+    EXPECT_TRUE(log.Has(wxLOG_Error, "too many connections are waiting"));
+
+    // Once one of them has authenticated, there is room again.
+    ASSERT_TRUE(waiting.front()->Authenticate(pump, "right key"));
+    RawPeer next;
+    ASSERT_TRUE(next.Connect(port));
+    EXPECT_TRUE(next.Authenticate(pump, "right key"));
+}
+
 TEST_F(TcpTransportTest, ListeningAgainKeepsTheListenerAndItsPendingPeers)
 {
     RawPeer peer;
