@@ -204,7 +204,31 @@ bool InstallationBuilder::ProtectScenarios()
         if (namesScenario && done.insert(measure->value).second && !ProtectScenario(measure->value))
             return false;
     }
+    RemoveUnusedScenarios(done);
     return true;
+}
+
+void InstallationBuilder::RemoveUnusedScenarios(const std::set<wxString>& used)
+{
+    // The sources hold the scenarios of both variants; the other variant's
+    // files are neither signed nor protected and have no place here.
+    std::set<fs::path> keep;
+    for (const wxString& file : used)
+        keep.insert(fs::weakly_canonical(fs::path(NativeFileName(ExpandPath(file)))));
+    const fs::path folder = m_options.target / "Config" / "Scenarios";
+    std::vector<fs::path> unused;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+        if (it->is_regular_file() && it->path().extension() == ".xml"
+            && keep.count(fs::weakly_canonical(it->path())) == 0)
+            unused.push_back(it->path());
+    }
+    for (const fs::path& file : unused) {
+        fs::remove(file, ignored);
+        if (fs::is_empty(file.parent_path(), ignored) && file.parent_path() != folder)
+            fs::remove(file.parent_path(), ignored);
+    }
 }
 
 bool InstallationBuilder::ProtectScenario(const wxString& scenarioFile)

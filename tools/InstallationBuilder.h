@@ -35,6 +35,7 @@ private:
     bool GenerateInputs();
     bool ProtectScenarios();
     bool ProtectScenario(const wxString& scenarioFile);
+    void RemoveUnusedScenarios(const std::set<wxString>& used);
     bool SignAggregation();
     void MakeReadOnly();
 

@@ -9,6 +9,7 @@
 #include "SysinfoVerb.h"
 #include "ToolOutput.h"
 #include "VerifyVerb.h"
+#include "WorkloadVerb.h"
 
 #include <wx/log.h>
 
@@ -22,6 +23,7 @@ Tool::Tool()
     m_verbs.push_back(std::make_unique<MkinstallVerb>());
     m_verbs.push_back(std::make_unique<SysinfoVerb>());
     m_verbs.push_back(std::make_unique<RunScenarioVerb>());
+    m_verbs.push_back(std::make_unique<WorkloadVerb>());
 }
 
 ToolVerb* Tool::FindVerb(const wxString& name) const

@@ -1,31 +1,99 @@
 # Shared helpers of the workload scripts (sourced, not run).
 #
-# measure OPID NAME COMMAND...: runs COMMAND, times it in milliseconds and
-# records the operation with the logger when the installation has one.
-# fail MESSAGE: records a script error and exits non-zero.
+# WORK          the run's work folder; TARVIK_WORK_DIR chooses it, otherwise it
+#               is a folder of the temporary directory named after the
+#               installation, so that two installations never share one.
+# SIZE          "quick" or "full": the size of the inputs this installation
+#               was built with (written by the prepare scripts).
+# measure OPID NAME COMMAND...
+#               runs COMMAND, times it in milliseconds and records one MEASURE
+#               record; a command that fails records an ERROR and ends the
+#               script with a non-zero exit code.
+# fail NAME MESSAGE
+#               records an ERROR record for the operation NAME and ends the
+#               script with exit code 1.
+# soffice_run PROFILE ARGS...
+#               runs LibreOffice headless with a private user profile PROFILE
+#               (a folder in the work folder), so that runs never share one.
+# PY            the interpreter that has NumPy (the one on PATH may not).
 
 set -eu
 
-WORK="${TARVIK_WORK_DIR:-${TMPDIR:-/tmp}/tarvik2014-work}"
+SCRIPT="$(basename "$0")"
+PY=/usr/bin/python3
+CONVERT=/usr/bin/convert
+FFMPEG=/usr/bin/ffmpeg
+FFPROBE=/usr/bin/ffprobe
+SQLITE=/usr/bin/sqlite3
+SOFFICE=/usr/bin/soffice
+
+if [ -n "${TARVIK_WORK_DIR:-}" ]; then
+  WORK="$TARVIK_WORK_DIR"
+else
+  WORK="${TMPDIR:-/tmp}/tarvik2014-work-$(printf '%s' "${BENCHMARK_DIR:-none}" | cksum | cut -d' ' -f1)"
+fi
 mkdir -p "$WORK"
+
+SIZE=full
+if [ -r "$BENCHMARK_DIR/Scripts/ScriptCommon/inputs/size" ]; then
+  SIZE="$(cat "$BENCHMARK_DIR/Scripts/ScriptCommon/inputs/size")"
+fi
 
 now_ms() { date +%s%3N; }
 
-log_record() {
-  logger="${BENCHMARK_DIR:-}/bin/tarvik2014-log"
-  if [ -x "$logger" ]; then "$logger" "$@" || true; fi
-}
+# Fields are separated by commas in the logger's records: none may hold one.
+field() { printf '%s' "$1" | tr ',\n' '; '; }
 
-measure() {
-  opid="$1"; name="$2"; shift 2
-  start=$(now_ms)
-  "$@"
-  elapsed=$(( $(now_ms) - start ))
-  log_record MEASURE "$(basename "$0")" "$name" "$opid" "$elapsed"
+log_record() {
+  "$BENCHMARK_DIR/bin/tarvik2014-log" "$@"
 }
 
 fail() {
-  log_record ERROR "$(basename "$0")" "$1" "${2:-}" "${3:-}"
-  echo "$(basename "$0"): $1" >&2
+  log_record ERROR "$SCRIPT" "$(field "$1")" 1 "$(field "$2")" || true
+  echo "$SCRIPT: $1: $2" >&2
   exit 1
+}
+
+measure() {
+  # Variables of their own: COMMAND may be a shell function of the script.
+  _measure_opid="$1"; _measure_name="$2"; shift 2
+  _measure_log="$WORK/$SCRIPT.$_measure_opid.log"
+  _measure_start=$(now_ms)
+  _measure_status=0
+  "$@" >"$_measure_log" 2>&1 || _measure_status=$?
+  _measure_elapsed=$(( $(now_ms) - _measure_start ))
+  if [ "$_measure_status" -ne 0 ]; then
+    fail "$_measure_name" "$(basename "$1") exited with $_measure_status: $(tail -n 1 "$_measure_log")"
+  fi
+  log_record MEASURE "$SCRIPT" "$(field "$_measure_name")" "$_measure_opid" "$_measure_elapsed" \
+    || { echo "$SCRIPT: operation $_measure_opid could not be recorded" >&2; exit 1; }
+}
+
+# Checks that a file an operation should have written is there and not empty.
+expect_file() {
+  [ -s "$2" ] || fail "$1" "$(basename "$2") was not written"
+}
+
+soffice_run() {
+  profile="$1"; shift
+  "$SOFFICE" "-env:UserInstallation=file://$profile" --headless --invisible --norestore --nologo \
+    --nodefault --nolockcheck "$@"
+}
+
+# Enters the work folder of a group, which its initialize script made.
+enter_group_folder() {
+  cd "$WORK/$1" 2>/dev/null || fail "$SCRIPT" "no work folder $WORK/$1: the initialize section has not run"
+}
+
+# A fresh, empty work folder for one group; its scripts run in it.
+fresh_group_folder() {
+  rm -rf "${WORK:?}/$1"
+  mkdir -p "$WORK/$1"
+}
+
+# Checks an output with check-output; a wrong one fails the operation NAME.
+check() {
+  _check_name="$1"; shift
+  _check_problem="$("$PY" "$BENCHMARK_DIR/Scripts/ScriptCommon/check-output" "$@" 2>&1)" \
+    || fail "$_check_name" "$_check_problem"
 }
