@@ -3,6 +3,7 @@
 #include "PeerAuthentication.h"
 
 #include <wx/log.h>
+#include <wx/thread.h>
 #include <wx/time.h>
 
 #include <algorithm>
@@ -75,6 +76,16 @@ bool ServerMessage::Connect()
     return true;
 }
 
+bool ServerMessage::Disconnect(int index)
+{
+    wxCriticalSectionLocker locker(m_lock);
+    if (!SocketMessage::Disconnect(index))
+        return false;
+    if (index <= 0 && !m_connections.empty() && HasCompleteFrame(m_connections[0]->buffer))
+        PostToOwner(wxSOCKET_INPUT, m_connections[0]->socket);
+    return true;
+}
+
 unsigned short ServerMessage::GetListeningPort()
 {
     wxCriticalSectionLocker locker(m_lock);
@@ -112,6 +123,12 @@ void ServerMessage::Accept()
     wxString peer = "unknown peer";
     if (socket->GetPeer(peerAddress))
         peer = wxString::Format("%s:%d", peerAddress.IPAddress(), static_cast<int>(peerAddress.Service()));
+    if (m_pending.size() >= kMaxPending) {
+        wxLogError("%s: refused %s: too many connections are waiting to authenticate",
+                   "ServerMessage::OnListenEvent", peer);
+        DestroySocket(socket);
+        return;
+    }
     if (m_key.empty() && !PeerAuthentication::IsLoopbackAddress(peerAddress.IPAddress())) {
         wxLogError("%s: refused %s: without BENCHMARK_HARNESS_KEY only this machine may connect",
                    "ServerMessage::OnListenEvent", peer);
@@ -169,19 +186,26 @@ void ServerMessage::OnConnectionEvent(wxSocketEvent& event)
         if (connection.socket != socket)
             continue;
         if (notification == wxSOCKET_INPUT) {
-            PostToOwner(wxSOCKET_INPUT, socket);
+            if (i == 0)
+                PostToOwner(wxSOCKET_INPUT, socket);
+            else
+                ReadAvailable(connection);
         } else if (notification == wxSOCKET_LOST) {
-            connection.lost = true;
-            if (i == 0) {
-                PostToOwner(wxSOCKET_LOST, socket);
-            } else {
-                wxLogVerbose("%s: connection %d lost", "ServerMessage::OnConnectionEvent", static_cast<int>(i));
-                DestroySocket(connection.socket);
-                m_connections.erase(m_connections.begin() + static_cast<long>(i));
-            }
+            ConnectionBroken(i);
         }
         return;
     }
+}
+
+void ServerMessage::ConnectionBroken(size_t index)
+{
+    if (index == 0 || !wxThread::IsMain()) {
+        SocketMessage::ConnectionBroken(index);
+        return;
+    }
+    wxLogVerbose("%s: connection %d lost", "ServerMessage::ConnectionBroken", static_cast<int>(index));
+    DestroySocket(m_connections[index]->socket);
+    m_connections.erase(m_connections.begin() + static_cast<long>(index));
 }
 
 void ServerMessage::ReadPending(size_t index)

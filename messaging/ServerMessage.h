@@ -16,7 +16,9 @@
 // connection indexes count authenticated controllers only.
 //
 // All sockets report to this object; it passes input and loss of the
-// connections on to the owner under the transport's event id. Loss of
+// connections on to the owner under the transport's event id. The owner reads
+// connection 0 only: what a later connection sends is kept in its buffer (so
+// that its socket keeps reporting) until it becomes connection 0. Loss of
 // connection 0 (the one the harness serves) is passed on and the dead entry
 // stays at index 0 until the owner's Disconnect(0) removes it; a later
 // connection's loss is handled here, as the owner would otherwise close
@@ -26,12 +28,17 @@ public:
     // Id of the listening socket's events.
     static constexpr int kListenEventId = 101;
     static constexpr int kAuthenticationTimeoutSeconds = 10;
+    // Peers waiting to authenticate at one time; more are turned away.
+    static constexpr size_t kMaxPending = 16;
 
     ServerMessage(wxEvtHandler* owner, int id, const wxString& address, unsigned short port);
     ~ServerMessage() override;
 
     // Starts listening; false if that is not possible.
     bool Connect() override;
+    // When a later connection moves up to index 0, the owner is told of a
+    // message it sent while it waited.
+    bool Disconnect(int index) override;
     // The port actually listened on (useful when 0 asked for any free one);
     // 0 when not listening.
     unsigned short GetListeningPort();
@@ -40,6 +47,11 @@ public:
     // How long a peer may take to authenticate (kAuthenticationTimeoutSeconds
     // unless changed).
     void SetAuthenticationTimeout(long long milliseconds) { m_authenticationTimeoutMs = milliseconds; }
+
+protected:
+    // Loss of connection 0 is the owner's to handle; a later one is closed
+    // and removed here.
+    void ConnectionBroken(size_t index) override;
 
 private:
     struct Pending {

@@ -3,6 +3,7 @@
 #include "AnsiCodePage.h"
 
 #include <wx/log.h>
+#include <wx/thread.h>
 
 #include <cerrno>
 #include <chrono>
@@ -192,11 +193,9 @@ bool SocketMessage::Send(const MessageData& message, bool /*post*/, int index)
             continue;
         if (!WriteAll(connection.socket, frame)) {
             // A frame cut short leaves the stream unusable.
-            connection.socket->Close();
-            connection.lost = true;
             wxLogError("%s: failed to send message %d on connection %d", "SocketMessage::Send",
                        message.GetId(), static_cast<int>(i));
-            PostToOwner(wxSOCKET_LOST, connection.socket);
+            ConnectionBroken(i);
             return false;
         }
         sent = true;
@@ -233,9 +232,7 @@ bool SocketMessage::Receive(MessageData& message, int index)
         wxLogError("%s: connection %d announced a frame too long to be a message; closing it",
                    "SocketMessage::Receive", picked);
         connection.buffer.clear();
-        connection.socket->Close();
-        connection.lost = true;
-        PostToOwner(wxSOCKET_LOST, connection.socket);
+        ConnectionBroken(static_cast<size_t>(picked));
         return false;
     case FrameResult::Complete:
         break;
@@ -272,6 +269,22 @@ int SocketMessage::FindConnection(wxSocketBase* socket)
         if (m_connections[i]->socket == socket)
             return static_cast<int>(i);
     return -1;
+}
+
+void SocketMessage::ConnectionBroken(size_t index)
+{
+    Connection& connection = *m_connections[index];
+    if (!wxThread::IsMain()) {
+        // A send from an action's worker thread failed. The socket belongs to
+        // the main thread's event loop: shutting the connection down makes
+        // the loop report the loss there, where it is handled as any other.
+        connection.lost = true;
+        ::shutdown(static_cast<int>(connection.socket->GetSocket()), SHUT_RDWR);
+        return;
+    }
+    connection.socket->Close();
+    connection.lost = true;
+    PostToOwner(wxSOCKET_LOST, connection.socket);
 }
 
 void SocketMessage::PostToOwner(wxSocketNotify notification, wxSocketBase* socket)

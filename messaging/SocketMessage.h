@@ -65,6 +65,10 @@ protected:
     bool IsConnectionUp(const Connection& connection) const;
     // Index of the connection that should serve a call with index.
     int PickForReading(int index);
+    // The connection at index can no longer be used (its peer left, or its
+    // stream broke): by default it is closed, kept in the list until the
+    // owner's Disconnect, and the owner is told it was lost.
+    virtual void ConnectionBroken(size_t index);
     // Tells the owner, through its event queue, as the socket would.
     void PostToOwner(wxSocketNotify notification, wxSocketBase* socket);
     void AppendConnection(std::unique_ptr<Connection> connection);

@@ -7,6 +7,7 @@
 #include "ProductIdentity.h"
 #include "ServerFrame.h"
 #include "ServerMessage.h"
+#include "WindowActivation.h"
 
 #include <wx/config.h>
 #include <wx/filename.h>
@@ -18,12 +19,7 @@
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-
-#include <cstring>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -47,87 +43,6 @@ private:
     wxString m_lines;
 };
 
-// The items of a window property of the given type (none when it is absent).
-template <typename Item>
-std::vector<Item> WindowProperty(Display* display, Window window, const char* name, Atom itemType)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<Item> items;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 4096, False, itemType, &type,
-                           &format, &count, &after, &data) == Success &&
-        data != nullptr) {
-        const auto* first = reinterpret_cast<const Item*>(data);
-        items.assign(first, first + count);
-        XFree(data);
-    }
-    return items;
-}
-
-// The title of a top-level X window (the EWMH name, else the old one).
-wxString WindowTitle(Display* display, Window window)
-{
-    const std::vector<char> netName =
-        WindowProperty<char>(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
-    if (!netName.empty())
-        return wxString::FromUTF8(netName.data(), netName.size());
-    wxString title;
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name != nullptr) {
-        title = wxString::FromUTF8(name);
-        XFree(name);
-    }
-    return title;
-}
-
-// Asks the window manager to bring the first window with one of the titles to
-// the front; false when there is no display or no such window.
-bool BringWindowToFront(const std::vector<wxString>& titles)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr)
-        return false;
-    const Window root = DefaultRootWindow(display);
-    std::vector<Window> windows = WindowProperty<Window>(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
-    if (windows.empty()) {
-        // No window manager list: look at the root's children.
-        Window rootReturn = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int childCount = 0;
-        if (XQueryTree(display, root, &rootReturn, &parent, &children, &childCount) && children != nullptr) {
-            windows.assign(children, children + childCount);
-            XFree(children);
-        }
-    }
-    bool found = false;
-    for (const wxString& title : titles) {
-        for (Window window : windows) {
-            if (WindowTitle(display, window) != title)
-                continue;
-            XEvent event;
-            std::memset(&event, 0, sizeof event);
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = 1;  // a request from an application
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-            XMapRaised(display, window);
-            found = true;
-            break;
-        }
-        if (found)
-            break;
-    }
-    XCloseDisplay(display);
-    return found;
-}
-
 }  // namespace
 
 ServerApp::ServerApp() = default;
@@ -147,8 +62,9 @@ bool ServerApp::OnInit()
     if (m_checker->Create(GetProductName() + " Server.exe") && m_checker->IsAnotherRunning()) {
         // The running copy's window carries the application's plain title;
         // the vendor-qualified one is tried first.
-        const bool shown = BringWindowToFront(
-            {wxString::Format("%s %s %s", GetVendorName(), GetAppName(), GetProductVersion()), GetAppName()});
+        const bool shown =
+            ActivateWindowWithTitle(wxString::Format("%s %s %s", GetVendorName(), GetAppName(), GetProductVersion())) ||
+            ActivateWindowWithTitle(GetAppName());
         wxLogMessage("%s: %s is already running%s", "ServerApp::OnInit", GetAppName(),
                      shown ? "; its window was brought to the front" : "");
         m_checker.reset();

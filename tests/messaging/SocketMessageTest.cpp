@@ -68,8 +68,9 @@ TEST(SocketFrameTest, OnlyWholeFramesAreTakenAndTheRestStays)
         wxString text;
         EXPECT_EQ(SocketMessage::TakeFrame(buffer, text, 4096), c.result) << c.name;
         EXPECT_EQ(text, c.text) << c.name;
-        if (c.result != SocketMessage::FrameResult::TooLong)
+        if (c.result != SocketMessage::FrameResult::TooLong) {
             EXPECT_EQ(buffer, c.left) << c.name;
+        }
     }
 }
 
@@ -282,6 +283,27 @@ TEST_F(TcpTransportTest, APeerThatNeverAnswersIsClosedAfterTheTimeOut)
     EXPECT_EQ(server.GetPendingCount(), 0);
 }
 
+TEST_F(TcpTransportTest, OnlyALimitedNumberOfPeersMayWaitToAuthenticate)
+{
+    LogCapture log;
+    std::vector<std::unique_ptr<RawPeer>> waiting;
+    for (size_t i = 0; i < ServerMessage::kMaxPending; ++i) {
+        waiting.push_back(std::make_unique<RawPeer>());
+        ASSERT_TRUE(waiting.back()->Connect(port));
+        ASSERT_TRUE(pump.Until([&] { return server.GetPendingCount() == static_cast<int>(i + 1); }));
+    }
+    RawPeer extra;
+    ASSERT_TRUE(extra.Connect(port));
+    EXPECT_TRUE(extra.ClosedByPeer(pump));
+    EXPECT_TRUE(log.Has(wxLOG_Error, "too many connections are waiting"));
+
+    // Once one of them has authenticated, there is room again.
+    ASSERT_TRUE(waiting.front()->Authenticate(pump, "right key"));
+    RawPeer next;
+    ASSERT_TRUE(next.Connect(port));
+    EXPECT_TRUE(next.Authenticate(pump, "right key"));
+}
+
 TEST_F(TcpTransportTest, ListeningAgainKeepsTheListenerAndItsPendingPeers)
 {
     RawPeer peer;
@@ -334,6 +356,48 @@ TEST_F(TcpTransportTest, FramesSplitOrJoinedOnTheWireAreDeliveredWhole)
     EXPECT_FALSE(server.HasData(0));
 }
 
+TEST_F(TcpTransportTest, ALengthBeyondAnyMessageEndsTheConnection)
+{
+    LogCapture log;
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(peer.Authenticate(pump, "right key"));
+    ASSERT_TRUE(WaitForConnections(1));
+    peer.Write(Bytes({0xFF, 0xFF, 0xFF, 0xFF}) + "4118");
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.Count(wxSOCKET_LOST) == 1; }));
+    EXPECT_TRUE(harnessOwner.received.empty());
+    EXPECT_FALSE(server.IsConnected(0));
+    EXPECT_TRUE(log.Has(wxLOG_Error, "frame too long"));
+    EXPECT_TRUE(peer.ClosedByPeer(pump));
+}
+
+TEST_F(TcpTransportTest, ASendThatFailsOnAWorkerThreadIsReportedAsALossOnTheMainThread)
+{
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(peer.Authenticate(pump, "right key"));
+    ASSERT_TRUE(WaitForConnections(1));
+    peer.Abort();
+    ::usleep(50000);  // the reset reaches the server's socket
+
+    LogCapture log;
+    bool sent = true;
+    std::thread worker([&] {
+        MessageData status(MessageIds::kStatus);
+        for (int i = 0; i < 10 && sent; ++i)
+            sent = server.Send(status, false, 0);
+    });
+    worker.join();
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(server.IsConnected(0));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.Count(wxSOCKET_LOST) == 1; }));
+    pump.Until([] { return false; }, 50);
+    EXPECT_EQ(harnessOwner.Count(wxSOCKET_LOST), 1);
+    EXPECT_TRUE(harnessOwner.allOnMainThread);
+    wxLog::FlushActive();
+    EXPECT_TRUE(log.Has(wxLOG_Error, "failed to send message 65536"));
+}
+
 TEST_F(TcpTransportTest, NonAsciiTextArrivesAsItsLowByte)
 {
     Controller controller(port, "right key");
@@ -347,25 +411,34 @@ TEST_F(TcpTransportTest, NonAsciiTextArrivesAsItsLowByte)
     EXPECT_EQ(label, wxString("Daten-") + wxUniChar(0xE9) + "--");
 }
 
-TEST_F(TcpTransportTest, ConnectionsAreIndexedInOrderAndOnlyTheFirstOnesLossReachesTheOwner)
+TEST_F(TcpTransportTest, ConnectionsAreIndexedInOrderAndALaterOneIsServedOnceItIsFirst)
 {
     Controller first(port, "right key");
     Controller second(port, "right key");
+    Controller third(port, "right key");
     ASSERT_TRUE(ConnectWhileServerRuns(first.transport, pump));
     ASSERT_TRUE(WaitForConnections(1));
     ASSERT_TRUE(ConnectWhileServerRuns(second.transport, pump));
     ASSERT_TRUE(WaitForConnections(2));
+    ASSERT_TRUE(ConnectWhileServerRuns(third.transport, pump));
+    ASSERT_TRUE(WaitForConnections(3));
 
     MessageData toSecond(MessageIds::kLogMessage);
     toSecond.SetString("msg", "for the second");
     ASSERT_TRUE(server.Send(toSecond, true, 1));
     ASSERT_TRUE(pump.Until([&] { return second.owner.received.size() == 1; }));
     EXPECT_TRUE(first.owner.received.empty());
-    EXPECT_FALSE(server.Send(toSecond, true, 2));
+    EXPECT_FALSE(server.Send(toSecond, true, 3));
 
-    // The second controller leaving is handled by the transport alone.
-    second.transport.Disconnect(-1);
-    ASSERT_TRUE(WaitForConnections(1));
+    // What the second controller sends waits until it is connection 0.
+    MessageData waiting(MessageIds::kGetVersion);
+    ASSERT_TRUE(second.transport.Send(waiting, false, 0));
+    pump.Until([] { return false; }, 50);
+    EXPECT_TRUE(harnessOwner.received.empty());
+
+    // A third controller leaving is handled by the transport alone.
+    third.transport.Disconnect(-1);
+    ASSERT_TRUE(WaitForConnections(2));
     EXPECT_EQ(harnessOwner.Count(wxSOCKET_LOST), 0);
 
     // The first one leaving is the owner's to handle; its entry stays until then.
@@ -373,7 +446,16 @@ TEST_F(TcpTransportTest, ConnectionsAreIndexedInOrderAndOnlyTheFirstOnesLossReac
     ASSERT_TRUE(pump.Until([&] { return harnessOwner.Count(wxSOCKET_LOST) == 1; }));
     EXPECT_FALSE(server.IsConnected(0));
     EXPECT_FALSE(server.Send(toSecond, true, 0));
-    EXPECT_EQ(server.GetConnectionCount(), 1);
+    EXPECT_EQ(server.GetConnectionCount(), 2);
+
+    // Then the second is served, starting with what it sent while it waited.
+    EXPECT_TRUE(server.Disconnect(0));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.received.size() == 1; }));
+    EXPECT_EQ(harnessOwner.received[0], waiting);
+    MessageData next(MessageIds::kCheckpoint);
+    ASSERT_TRUE(second.transport.Send(next, false, 0));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.received.size() == 2; }));
+    EXPECT_EQ(harnessOwner.received[1], next);
     EXPECT_TRUE(server.Disconnect(0));
     EXPECT_FALSE(server.Disconnect(0));
 }

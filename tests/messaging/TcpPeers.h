@@ -132,6 +132,13 @@ public:
         char byte;
         return ::recv(m_fd, &byte, 1, MSG_DONTWAIT) == 0;
     }
+    // Closes with a reset instead of an orderly end.
+    void Abort()
+    {
+        linger reset{1, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        Close();
+    }
     void Close()
     {
         if (m_fd >= 0)

@@ -201,6 +201,17 @@ TEST_F(ServerProgramTest, AControllerWithAnotherKeyIsTurnedAway)
     EXPECT_EQ(Errors().find("server key"), std::string::npos);
 }
 
+TEST_F(ServerProgramTest, APortAlreadyInUseEndsTheProgram)
+{
+    RawPeer occupant;
+    settings["BENCHMARK_HARNESS_PORT"] = std::to_string(occupant.Listen());
+    auto server = Start();
+    int exitCode = 0;
+    ASSERT_TRUE(server->Ended(20, exitCode));
+    EXPECT_NE(exitCode, 0);
+    EXPECT_NE(Errors().find("ServerApp::OnInit: server connection failed"), std::string::npos) << Errors();
+}
+
 TEST_F(ServerProgramTest, WorkloadFilesLeftDecryptedAreRestoredBeforeTheServerListens)
 {
     const struct {
