@@ -246,7 +246,7 @@ bool ResultBrowserApp::StartUp(const wxArrayString& arguments)
 
 void ResultBrowserApp::HandOver(const wxString& title, const wxArrayString& files)
 {
-    WindowActivation::BringToFront(title);
+    ActivateWindowWithTitle(title);
     m_handedOver = true;
     for (const wxString& file : files) {
         if (!IpcClient::HandOver(IpcServer::ServicePath(), file)) {

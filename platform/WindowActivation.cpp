@@ -4,7 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -12,99 +15,106 @@ namespace {
 struct DisplayCloser {
     void operator()(Display* display) const { XCloseDisplay(display); }
 };
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
-wxString WindowTitle(Display* display, Window window)
+std::string TitleOf(Display* display, Window window, Atom netWmName, Atom utf8String)
 {
-    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom type = None;
     int format = 0;
-    unsigned long count = 0, remaining = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, netName, 0, 4096, False, utf8, &type, &format, &count, &remaining, &data)
-            == Success
-        && data != nullptr) {
-        wxString title = wxString::FromUTF8(reinterpret_cast<const char*>(data), count);
-        XFree(data);
-        return title;
+    std::string title;
+    if (XGetWindowProperty(display, window, netWmName, 0, 4096, False, utf8String, &type, &format, &count, &after,
+                           &data) == Success
+        && data != nullptr && type == utf8String && format == 8) {
+        title.assign(reinterpret_cast<const char*>(data), count);
     }
+    if (data != nullptr)
+        XFree(data);
+    if (!title.empty())
+        return title;
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name != nullptr) {
-        wxString title = wxString::FromUTF8(name);
+        title = name;
         XFree(name);
-        return title;
     }
-    return {};
+    return title;
 }
 
-// Top-level windows as the window manager lists them, or else the root's
-// children (and, for reparenting window managers, their children).
-std::vector<Window> CandidateWindows(Display* display, Window root)
+// The process that owns the window, 0 when it does not say.
+long PidOf(Display* display, Window window, Atom netWmPid)
 {
-    std::vector<Window> windows;
-    const Atom clientList = XInternAtom(display, "_NET_CLIENT_LIST", True);
     Atom type = None;
     int format = 0;
-    unsigned long count = 0, remaining = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (clientList != None
-        && XGetWindowProperty(display, root, clientList, 0, 65536, False, XA_WINDOW, &type, &format, &count,
-                              &remaining, &data)
-            == Success
-        && data != nullptr) {
-        const Window* list = reinterpret_cast<const Window*>(data);
-        windows.assign(list, list + count);
+    long pid = 0;
+    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success
+        && data != nullptr && type == XA_CARDINAL && format == 32 && count == 1) {
+        pid = *reinterpret_cast<const long*>(data);
+    }
+    if (data != nullptr)
         XFree(data);
-        if (!windows.empty())
-            return windows;
-    }
-    Window rootReturn = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int childCount = 0;
-    if (XQueryTree(display, root, &rootReturn, &parent, &children, &childCount) && children != nullptr) {
-        for (unsigned int i = 0; i < childCount; ++i) {
-            windows.push_back(children[i]);
-            Window* grandChildren = nullptr;
-            unsigned int grandCount = 0;
-            if (XQueryTree(display, children[i], &rootReturn, &parent, &grandChildren, &grandCount)
-                && grandChildren != nullptr) {
-                windows.insert(windows.end(), grandChildren, grandChildren + grandCount);
-                XFree(grandChildren);
-            }
-        }
-        XFree(children);
-    }
-    return windows;
+    return pid;
 }
 
-void RequestActivation(Display* display, Window root, Window window)
+struct Atoms {
+    Atom netWmName;
+    Atom utf8String;
+    Atom netWmPid;
+};
+
+// Depth-first through the window tree: window managers put client windows
+// inside frames of their own.
+// Windows of this process are skipped: its own window, never shown, carries
+// the same title.
+Window FindByTitle(Display* display, Window window, const std::string& title, const Atoms& atoms, int depth)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2; // the request comes from a pager-like tool: honour it
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XMapRaised(display, window);
-    XFlush(display);
+    if (TitleOf(display, window, atoms.netWmName, atoms.utf8String) == title
+        && PidOf(display, window, atoms.netWmPid) != static_cast<long>(getpid()))
+        return window;
+    if (depth == 0)
+        return None;
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return None;
+    Window found = None;
+    for (unsigned int i = 0; i < count && found == None; ++i)
+        found = FindByTitle(display, children[i], title, atoms, depth - 1);
+    if (children != nullptr)
+        XFree(children);
+    return found;
 }
 
 } // namespace
 
 bool ActivateWindowWithTitle(const wxString& title)
 {
-    DisplayPtr display(XOpenDisplay(nullptr));
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display)
         return false;
-    const Window root = DefaultRootWindow(display.get());
-    for (Window window : CandidateWindows(display.get(), root)) {
-        if (WindowTitle(display.get(), window) == title) {
-            RequestActivation(display.get(), root, window);
-            return true;
-        }
-    }
-    return false;
+    Display* d = display.get();
+    const Window root = DefaultRootWindow(d);
+    const Atoms atoms {XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False),
+                       XInternAtom(d, "_NET_WM_PID", False)};
+    const Window window = FindByTitle(d, root, std::string(title.utf8_str()), atoms, 3);
+    if (window == None)
+        return false;
+
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // from a pager-like tool, which window managers honour
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XMapRaised(d, window);
+    XFlush(d);
+    return true;
 }

@@ -2,8 +2,9 @@
 
 #include <wx/string.h>
 
-// Brings the top-level window with exactly this title to the front, as the
-// window manager allows (the _NET_ACTIVE_WINDOW request of the X desktop
-// standards; a raise for window managers without it). False when there is no
-// display or no such window.
+// Brings another program's top-level window with exactly this title to the
+// front on the X display: asks the window manager through _NET_ACTIVE_WINDOW
+// and raises the window itself for displays without one. Windows of the
+// calling process are skipped (a second copy's own, not yet shown window
+// carries the same title). False when there is no display or no such window.
 bool ActivateWindowWithTitle(const wxString& title);
