@@ -82,6 +82,11 @@ ChildScriptProcess::~ChildScriptProcess()
 
 long ChildScriptProcess::Start(const wxString& command)
 {
+    return StartWithArguments(command, {});
+}
+
+long ChildScriptProcess::StartWithArguments(const wxString& command, const std::vector<wxString>& arguments)
+{
     if (m_pid != 0) {
         wxLogError("%s: process %ld was already started", "ChildScriptProcess::Start", m_pid);
         return 0;
@@ -90,23 +95,30 @@ long ChildScriptProcess::Start(const wxString& command)
         wxLogError("%s: no command to start", "ChildScriptProcess::Start");
         return 0;
     }
-    const long pid = Spawn(command);
+    const long pid = Spawn(command, arguments);
     if (pid <= 0 || !WatchChild(pid))
         return 0;
     m_pid = pid;
     return m_pid;
 }
 
-long ChildScriptProcess::Spawn(const wxString& command) const
+long ChildScriptProcess::Spawn(const wxString& command, const std::vector<wxString>& arguments) const
 {
-    // The command goes to the system as one file name: no shell sees it, so
-    // nothing in it (blanks, quotes, ";", "$") is interpreted.
+    // The command goes to the system as one file name and each argument as
+    // one word: no shell sees them, so nothing in them (blanks, quotes, ";",
+    // "$") is interpreted.
     const wxCharBuffer path = command.fn_str();
-    char* const argv[] = {const_cast<char*>(path.data()), nullptr};
+    std::vector<wxCharBuffer> words;
+    for (const wxString& argument : arguments)
+        words.push_back(argument.fn_str());
+    std::vector<char*> argv = {const_cast<char*>(path.data())};
+    for (const wxCharBuffer& word : words)
+        argv.push_back(const_cast<char*>(word.data()));
+    argv.push_back(nullptr);
     SpawnAttributes attributes;
     SpawnFileActions fileActions;
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, path.data(), fileActions.Get(), attributes.Get(), argv, environ);
+    const int error = posix_spawnp(&pid, path.data(), fileActions.Get(), attributes.Get(), argv.data(), environ);
     if (error != 0) {
         wxLogError("%s: cannot start \"%s\": %s", "ChildScriptProcess::Start", command, strerror(error));
         return 0;

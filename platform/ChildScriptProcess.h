@@ -20,6 +20,7 @@ public:
     ChildScriptProcess& operator=(const ChildScriptProcess&) = delete;
 
     long Start(const wxString& command) override;
+    long StartWithArguments(const wxString& command, const std::vector<wxString>& arguments) override;
     long GetPid() const override;
     void Detach() override;
     bool Exists() const override;
@@ -27,7 +28,7 @@ public:
     bool KillGroup() override;
 
 private:
-    long Spawn(const wxString& command) const;
+    long Spawn(const wxString& command, const std::vector<wxString>& arguments) const;
     bool WatchChild(long pid);
 
     ScriptProcessObserver* m_observer;

@@ -301,6 +301,21 @@ std::vector<wxString> RegistryStore::SubKeys(const wxString& key) const
     return names;
 }
 
+std::vector<wxString> RegistryStore::ValueNames(const wxString& key) const
+{
+    std::vector<wxString> names;
+    Location location;
+    Hive content;
+    if (!LoadHiveOf(key, location, content))
+        return names;
+    const auto found = content.find(Lower(location.path));
+    if (found == content.end())
+        return names;
+    for (const auto& [lower, value] : found->second.values)
+        names.push_back(wxString::FromUTF8(value.name.c_str()));
+    return names;
+}
+
 bool RegistryStore::ReadValue(const wxString& key, const wxString& name, Kind kind, std::string& data) const
 {
     Location location;

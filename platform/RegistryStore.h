@@ -34,6 +34,9 @@ public:
     bool KeyExists(const wxString& key) const;
     // Names of the direct subkeys, in the case they were created with.
     std::vector<wxString> SubKeys(const wxString& key) const;
+    // The names of the key's values as they were written (empty when the key
+    // does not exist).
+    std::vector<wxString> ValueNames(const wxString& key) const;
     bool ReadText(const wxString& key, const wxString& name, wxString& value) const;
     bool ReadNumber(const wxString& key, const wxString& name, uint64_t& value) const;
     bool ReadBinary(const wxString& key, const wxString& name, std::vector<unsigned char>& value) const;

@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <vector>
 
 class ScriptProcessObserver;
 
@@ -23,6 +24,13 @@ public:
     // process id, or 0 (with an error logged) when it could not start. A
     // process object starts one process only.
     virtual long Start(const wxString& command) = 0;
+
+    // As Start, with arguments after the command, each passed as one word.
+    // Process objects that cannot pass arguments refuse a non-empty list.
+    virtual long StartWithArguments(const wxString& command, const std::vector<wxString>& arguments)
+    {
+        return arguments.empty() ? Start(command) : 0;
+    }
 
     // The id that Start returned; 0 before Start or when it failed.
     virtual long GetPid() const = 0;

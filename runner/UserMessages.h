@@ -34,5 +34,9 @@ private:
     UserMessages* m_previous;
 };
 
+// Whether the setting BENCHMARK_UNATTENDED asks for a run without anybody at
+// the screen (set and not "0"): message boxes then go to standard error.
+bool IsUnattended();
+
 // Shorthand for UserMessages::Get().Show(...).
 int ShowUserMessage(const wxString& text, const wxString& title, long style);

@@ -19,6 +19,8 @@ constexpr const char* kTimeoutMultiplierSetting = "BENCHMARK_TIMEOUT_MULT";
 // Codes up to this one are the scripts' own failures, explained by the last
 // "ERROR" record they logged; larger ones are system faults (a crash code).
 constexpr int kLastScriptErrorCode = 0x40000000;
+constexpr int kLastPlainExitCode = 255;
+constexpr int kUnknownScriptError = 3000;
 
 // The multiplier of the section's time-out: 1.0 unless the setting holds a
 // number.
@@ -283,6 +285,10 @@ void ActionRunScenario::OnProcessExit(long pid, int exitCode)
         return;
     }
     if (exitCode != 0) {
+        // A script on this system ends with 1 to 255, which would read as a
+        // harness or controller code; it is a script error whatever its value.
+        if (exitCode > 0 && exitCode <= kLastPlainExitCode)
+            exitCode = kUnknownScriptError;
         SetError(exitCode, exitCode <= kLastScriptErrorCode ? LastErrorRecordText() : wxString());
         Halt();
         return;

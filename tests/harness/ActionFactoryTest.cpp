@@ -48,8 +48,7 @@ TEST(ActionFactoryTest, IdsOutsideTheCatalogueGiveNoAction)
 TEST(ActionFactoryTest, AnActionNotCarriedYetFailsWithItsName)
 {
     wxEvtHandler handler;
-    std::unique_ptr<Action> action = ActionFactory::Create(MessageData(MessageIds::kIdle), &handler, 0, false);
-    ASSERT_TRUE(action);
+    auto action = std::make_unique<ActionNotAvailable>(&handler, 0, MessageIds::kIdle, "ActionIdle");
     LogCapture log;
     action->DoWork();
     MessageData response(0x2004);

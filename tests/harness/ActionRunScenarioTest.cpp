@@ -331,9 +331,11 @@ TEST_F(RunScenarioTest, ExitCodesOfScriptsBecomeTheStatus)
         const char* errorMessage;
     } cases[] = {
         {"kill -9 $$", "3002", ""},
-        {"$LOG ERROR word open 0x80004005 document missing; $LOG ERROR excel save 0x5 'disk full'; exit 3", "3",
+        // Every plain failure is a script error, told by its last error record.
+        {"$LOG ERROR word open 0x80004005 document missing; $LOG ERROR excel save 0x5 'disk full'; exit 3", "3000",
          "save (0x5) disk full"},
-        {"exit 255", "255", ""},
+        {"exit 1", "3000", ""},
+        {"exit 255", "3000", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -76,13 +76,13 @@ TEST_F(HarnessTest, ARequestIsAnsweredWithItsResponse)
     EXPECT_EQ(harness.GetCurrentActionId(), 0);
 }
 
-TEST_F(HarnessTest, AnActionNotCarriedYetAnswersWithAClearFailure)
+TEST_F(HarnessTest, AVersionRequestIsAnsweredWithTheHarnessVersion)
 {
     ASSERT_TRUE(pair.SendRequest(Request(MessageIds::kGetVersion)));
     ASSERT_TRUE(pair.PumpUntilReceived(0x2016));
     const MessageData response = controller.WithId(0x2016).front();
-    EXPECT_EQ(StatusOf(response), 1);
-    EXPECT_EQ(TextOf(response, "errormessage"), "ActionGetVersion is not available in this harness");
+    EXPECT_EQ(StatusOf(response), 0);
+    EXPECT_EQ(TextOf(response, "version"), "1.5.1.47");
 }
 
 TEST_F(HarnessTest, ASecondRequestIsRefusedWhileAnActionRuns)

@@ -1,0 +1,3 @@
+#include "ResultBrowserApp.h"
+
+wxIMPLEMENT_APP(ResultBrowserApp);

@@ -1,0 +1,56 @@
+#include "DoneState.h"
+
+#include "Aggregation.h"
+#include "ControllerEvents.h"
+#include "ControllerState.h"
+#include "IController.h"
+#include "Message.h"
+#include "ResultsFile.h"
+
+#include <wx/log.h>
+
+DoneState::DoneState(IController& controller)
+    : IState(controller, "Completed state", StateKind::Done)
+{
+}
+
+int DoneState::Enter()
+{
+    constexpr char kMethod[] = "DoneState::Enter";
+    ControllerState& state = m_controller.GetControllerState();
+    ResultsFile& results = m_controller.GetResultsFile();
+    results.SetCompletionDate(wxDateTime::Now());
+    results.SetValid(true);
+    state.SetCompletedRun(true);
+    state.SetExpectedDisconnect(true);
+    // A reboot that follows is then taken as expected by the restarted runner.
+    if (!state.GetDebug())
+        state.SetResume(true);
+    const wxString stateFile = ControllerState::GetDefaultFileName();
+    if (!state.Save(stateFile))
+        wxLogWarning("%s: failed to save controller state %s", kMethod, stateFile);
+    wxLogVerbose("%s: controller has completed the run", kMethod);
+
+    const auto postDone = [this] {
+        if (m_controller.GetOwner() != nullptr)
+            wxQueueEvent(m_controller.GetOwner(), new ControllerDoneEvent(1));
+    };
+    if (state.GetErrorCode() != 0) {
+        if (SendReboot(!state.GetDebug()))
+            wxLogVerbose("%s: the machine is about to reboot (nondebug mode)", kMethod);
+        else
+            postDone();
+    } else {
+        const GroupRefList groups = m_controller.GetAggregation().GetGroups();
+        if (!results.GenerateScenarioScores(groups))
+            wxLogWarning("%s: failed to generate scenario scores", kMethod);
+        if (!results.GenerateOverallScore(groups))
+            wxLogWarning("%s: failed to generate overall score", kMethod);
+        postDone();
+    }
+    if (Message* transport = m_controller.GetTransport())
+        transport->Disconnect(-1);
+    results.Save(state.GetResultsFileName());
+    m_controller.FlushLog();
+    return StateId::Stay;
+}

@@ -1,0 +1,3 @@
+#include "StandAloneApp.h"
+
+wxIMPLEMENT_APP(StandAloneApp);

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+
+#include <array>
+
+class Aggregation;
+class ControllerState;
+class GroupItem;
+class PictureSlider;
+class Taskbar;
+class wxImagePanel;
+class wxStaticBitmapTransparent;
+class wxStaticTextTransparent;
+class wxTextCtrl;
+
+// The launcher: a shaped window on its background picture where the user picks
+// the scenario groups, the project name, the number of iterations and the two
+// run options, and starts the run. Picture tabs open system configuration, the
+// result browser, the about box and the user guide. Commands the window does
+// not handle itself (Run after a successful check, Exit, the tabs of the
+// application, the accelerators' exit and about) go on to the application.
+class StandAloneFrame : public wxFrame {
+public:
+    static constexpr int kGroupCount = 3;
+
+    StandAloneFrame(Aggregation& aggregation, const wxString& title);
+    ~StandAloneFrame() override;
+
+    // Fills the controls from the run's options before the window is shown.
+    void LoadSettings(const ControllerState& state, const Aggregation& aggregation);
+    // Hands the input to the run's options and the groups' selected flags.
+    void CollectInput(ControllerState& state, Aggregation& aggregation) const;
+    // Checks the input, telling the user what is wrong; true when the run may start.
+    bool ValidateInput();
+    // The runner's state ("Ready", "Running", ...) as the tray icon's tool tip.
+    void SetStatus(const wxString& status);
+
+    // Longest project name: (220 - length of BENCHMARK_DIR) / 2.
+    static int GetMaxProjectNameLength();
+    // The user guide of the language, BENCHMARK_DIR expanded.
+    static wxString GetUserGuidePath(int languageId);
+    // The number a text gives read as a wide-string integer: leading blanks,
+    // an optional sign and digits; anything else ends it ("x" gives 0).
+    static int ToInteger(const wxString& text);
+
+    bool ValidateProjectName();
+    bool ValidateScenarios();
+    bool ValidateIterations();
+
+    bool GetGroupFlag(int index) const { return m_groupFlags[index]; }
+    bool GetConditioningFlag() const { return m_conditioning; }
+    bool GetIdleTasksFlag() const { return m_idleTasks; }
+    bool IsRunPossible() const { return m_runPossible; }
+    wxStaticBitmapTransparent* GetGroupButton(int index) const { return m_groupButtons[index]; }
+    wxStaticBitmapTransparent* GetRunButton() const { return m_runButton; }
+    wxStaticBitmapTransparent* GetConfigureTab() const { return m_configureTab; }
+    wxTextCtrl* GetProjectEntry() const { return m_projectEntry; }
+    wxTextCtrl* GetIterationsEntry() const { return m_iterationsEntry; }
+    PictureSlider* GetIterationsSlider() const { return m_slider; }
+    Taskbar* GetTaskbar() const { return m_taskbar; }
+    int GetLanguage() const { return m_language; }
+
+private:
+    struct GroupPictures {
+        wxBitmap off, unavailable, on;
+    };
+    enum class GroupKind { Selectable, Required, Unavailable };
+
+    void CreateControls(Aggregation& aggregation);
+    void CreateTabs(wxImagePanel* background);
+    void CreateInputPanel(wxImagePanel* background, Aggregation& aggregation);
+    void ApplyShape();
+    void InstallAccelerators();
+    void ShowGroup(int index);
+    void ShowOption(wxStaticBitmapTransparent* button, bool flag);
+    void ShowRunButton();
+    wxBitmap Picture(const wxString& relative) const;
+
+    void OnGroup(wxCommandEvent& event);
+    void OnOption(wxCommandEvent& event);
+    void OnProjectText(wxCommandEvent& event);
+    void OnSlider(wxCommandEvent& event);
+    void OnRun(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnDragStart(wxMouseEvent& event);
+    void OnDragMove(wxMouseEvent& event);
+    void OnDragEnd(wxMouseEvent& event);
+    void OnDragLost(wxMouseCaptureLostEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    int m_language;
+    Taskbar* m_taskbar = nullptr;
+
+    std::array<GroupPictures, kGroupCount> m_groupPictures;
+    std::array<GroupKind, kGroupCount> m_groupKinds{};
+    std::array<wxStaticBitmapTransparent*, kGroupCount> m_groupButtons{};
+    std::array<bool, kGroupCount> m_groupFlags{};
+    bool m_conditioning = true;
+    bool m_idleTasks = true;
+    bool m_runPossible = false;
+    wxBitmap m_checkboxOn;
+    wxBitmap m_checkboxOff;
+
+    wxStaticBitmapTransparent* m_configureTab = nullptr;
+    wxStaticBitmapTransparent* m_conditioningButton = nullptr;
+    wxStaticBitmapTransparent* m_idleTasksButton = nullptr;
+    wxStaticBitmapTransparent* m_runButton = nullptr;
+    wxTextCtrl* m_projectEntry = nullptr;
+    wxTextCtrl* m_iterationsEntry = nullptr;
+    PictureSlider* m_slider = nullptr;
+    // The project name as last accepted, to refuse typing beyond the limit.
+    wxString m_projectValue;
+
+    // Dragging the window by its background.
+    wxWindow* m_dragWindow = nullptr;
+    wxPoint m_dragOffset;
+};

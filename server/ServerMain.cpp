@@ -1,0 +1,3 @@
+#include "ServerApp.h"
+
+wxIMPLEMENT_APP(ServerApp);

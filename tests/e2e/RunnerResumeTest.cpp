@@ -1,0 +1,123 @@
+#include "ControllerState.h"
+#include "ResultsFile.h"
+#include "RunnerSession.h"
+#include "TinyInstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/string.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kScenarioStep =
+    "      <scenario group=\"T1\" section=\"scripts\">%BENCHMARK_DIR%/Config/Scenarios/T1.xml</scenario>\n";
+
+// What every finished run leaves behind: a verified results file with one
+// item per measured iteration and a rating, the log beside it, and nothing
+// that would make the runner start again.
+void ExpectCompletedRun(const TinyInstallation& installation, const RunnerSession& session, int iterations)
+{
+    const fs::path resultsFile = installation.FindResultsFile();
+    ASSERT_FALSE(resultsFile.empty()) << "no single results file below " << installation.ResultsFolder();
+    ResultsFile results;
+    ASSERT_TRUE(results.Read(wxString(resultsFile.string()), true));
+    EXPECT_EQ(results.GetErrorCode(), 0) << results.GetErrorMessage();
+    EXPECT_TRUE(results.GetValid());
+    EXPECT_EQ(results.GetResultItemCount(), iterations);
+    // One operation of 100 ms against a calibration of 200 ms rates 2000.
+    EXPECT_NEAR(results.GetOverallPerformance(), 2000.0, 1.0);
+    EXPECT_TRUE(fs::exists(resultsFile.parent_path() / "applog.txt"));
+    EXPECT_FALSE(fs::exists(installation.Bin() / "applog.txt"));
+    EXPECT_FALSE(fs::exists(session.StateFile()));
+    EXPECT_FALSE(fs::exists(session.AutostartFile()));
+}
+
+TEST(RunnerResumeTest, AProjectGivenOnTheCommandLineRunsToItsRatingAndEnds)
+{
+    TinyInstallation installation(std::string(kScenarioStep) + "      <checkpoint/>\n");
+    ASSERT_TRUE(installation.Built()) << installation.BuildLog();
+    RunnerSession session(installation);
+
+    const CommandOutcome outcome = session.Run("-p e2e -d -n -t -nc -np -i 2");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    ExpectCompletedRun(installation, session, 2);
+    EXPECT_EQ(session.RebootRequests(), 0);
+}
+
+TEST(RunnerResumeTest, ARunGoesOnAfterEveryRebootItAsksFor)
+{
+    TinyInstallation installation(std::string(kScenarioStep) + "      <reboot/>\n      <checkpoint/>\n");
+    ASSERT_TRUE(installation.Built()) << installation.BuildLog();
+    RunnerSession session(installation);
+
+    // Each reboot ends the runner's process; the autostart entry brings it back.
+    CommandOutcome outcome = session.Run("-p e2e -nc -np -i 2");
+    for (int restart = 1; restart <= 2; ++restart) {
+        ASSERT_EQ(session.RebootRequests(), restart) << outcome.err;
+        ASSERT_TRUE(fs::exists(session.StateFile()));
+        outcome = session.RunAutostartEntry();
+    }
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(session.RebootRequests(), 2);
+    ExpectCompletedRun(installation, session, 2);
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(RunnerResumeTest, StateFilesThatCannotBeResumedAreReportedAndTheNextStartIsFresh)
+{
+    TinyInstallation installation(std::string(kScenarioStep) + "      <reboot/>\n      <checkpoint/>\n");
+    ASSERT_TRUE(installation.Built()) << installation.BuildLog();
+    RunnerSession session(installation);
+    const wxString stateFile(session.StateFile().string());
+
+    struct Case {
+        const char* name;
+        void (*spoil)(const wxString& file);
+        const char* message;
+    };
+    const Case cases[] = {
+        // The machine restarted without the run having asked for it.
+        {"resume cleared",
+         [](const wxString& file) {
+             ControllerState state;
+             ASSERT_TRUE(state.Read(file, true));
+             state.SetResume(false);
+             ASSERT_TRUE(state.Save(file));
+         },
+         "Unexpected reboot occured"},
+        {"tampered",
+         [](const wxString& file) {
+             std::string text = ReadAll(file.ToStdString());
+             const size_t project = text.find(">e2e<");
+             ASSERT_NE(project, std::string::npos);
+             text.replace(project, 5, ">e3e<");
+             std::ofstream(file.ToStdString()) << text;
+         },
+         "Failed to read the state file "},
+    };
+    for (const Case& c : cases) {
+        session.Run("-p e2e -nc -np -i 1");
+        ASSERT_TRUE(fs::exists(session.StateFile())) << c.name;
+        c.spoil(stateFile);
+
+        const CommandOutcome outcome = session.RunAutostartEntry();
+        EXPECT_NE(outcome.exitCode, 0) << c.name;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << c.name << ": " << outcome.err;
+        EXPECT_FALSE(fs::exists(session.StateFile())) << c.name;
+        EXPECT_FALSE(fs::exists(session.AutostartFile())) << c.name;
+    }
+    const CommandOutcome fresh = session.Run("-p fresh -d -n -t -nc -np -i 1");
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "RunnerSession.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+// The autostart entry's Exec value, unescaped as a desktop session does, as a
+// shell command line.
+std::string ExecLineAsShellCommand(const std::string& exec)
+{
+    std::string unescaped;
+    for (size_t i = 0; i < exec.size(); ++i) {
+        if (exec[i] == '\\' && i + 1 < exec.size())
+            ++i;
+        unescaped += exec[i];
+    }
+    // What is left uses double quotes with backslash escapes, which the shell
+    // reads the same way.
+    return unescaped;
+}
+
+} // namespace
+
+RunnerSession::RunnerSession(const TinyInstallation& installation)
+    : m_installation(installation)
+{
+    m_home.Write("reboot",
+                 "#!/bin/sh\n"
+                 "echo reboot >> '" + m_home.File("reboots.txt") + "'\n"
+                 "kill -KILL $PPID\n");
+    fs::permissions(m_home.File("reboot"), fs::perms::owner_all, fs::perm_options::replace);
+}
+
+std::string RunnerSession::Environment() const
+{
+    return "env -u BENCHMARK_DIR HOME=" + Quote(m_home.Path().string()) + " XDG_CONFIG_HOME=" + Quote(m_home.File("config"))
+         + " BENCHMARK_REGISTRY_DIR=" + Quote(m_home.File("registry")) + " BENCHMARK_UNATTENDED=1"
+         + " BENCHMARK_REBOOT_COMMAND=" + Quote(m_home.File("reboot")) + " " + m_settings;
+}
+
+void RunnerSession::SetSetting(const std::string& name, const std::string& value)
+{
+    m_settings += name + "=" + Quote(value) + " ";
+}
+
+CommandOutcome RunnerSession::Run(const std::string& arguments) const
+{
+    return RunCommand(Environment() + "BENCHMARK_DIR=" + Quote(m_installation.Root().string()) + " "
+                      + Quote(m_installation.Runner().string()) + " " + arguments);
+}
+
+fs::path RunnerSession::AutostartFile() const
+{
+    return m_home.Path() / "config" / "autostart" / "tarvik2014.desktop";
+}
+
+CommandOutcome RunnerSession::RunAutostartEntry() const
+{
+    std::ifstream entry(AutostartFile());
+    std::string line;
+    while (std::getline(entry, line)) {
+        if (line.rfind("Exec=", 0) == 0)
+            return RunCommand(Environment() + ExecLineAsShellCommand(line.substr(5)));
+    }
+    CommandOutcome missing;
+    missing.exitCode = -2;
+    return missing;
+}
+
+int RunnerSession::RebootRequests() const
+{
+    std::ifstream file(m_home.File("reboots.txt"));
+    std::stringstream content;
+    content << file.rdbuf();
+    return CountLines(content.str());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "CommandRun.h"
+#include "TempDir.h"
+#include "TinyInstallation.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+// The surroundings of a runner started by a test: its own home, desktop
+// configuration and registry store, the installation as BENCHMARK_DIR, no
+// message boxes, and a reboot command that records the request and ends the
+// runner's process as a restart of the machine would.
+class RunnerSession {
+public:
+    explicit RunnerSession(const TinyInstallation& installation);
+
+    // Starts the runner with the arguments (already quoted) and waits for it.
+    CommandOutcome Run(const std::string& arguments) const;
+    // Starts what the autostart entry names, as a desktop session at logon
+    // would; exit code -2 when there is no entry.
+    CommandOutcome RunAutostartEntry() const;
+
+    // A further setting for the runners this session starts.
+    void SetSetting(const std::string& name, const std::string& value);
+
+    std::filesystem::path AutostartFile() const;
+    std::filesystem::path Home() const { return m_home.Path(); }
+    int RebootRequests() const;
+    std::filesystem::path StateFile() const { return m_installation.Bin() / "ctrstate.xml"; }
+
+private:
+    std::string Environment() const;
+
+    const TinyInstallation& m_installation;
+    TempDir m_home;
+    std::string m_settings;
+};

@@ -1,0 +1,106 @@
+#include "TinyInstallation.h"
+
+#include "CommandRun.h"
+#include "TestPaths.h"
+#include "Xml2Schema.h"
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& content, bool executable = false)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << content;
+    if (executable)
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, fs::perm_options::replace);
+}
+
+std::string Quote(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+const char* const kScenario = R"(<?xml version="1.0" encoding="UTF-8"?>
+<scenario xmlns="http://schemas.velmora.com/tarvik2014" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:schemaLocation="http://schemas.velmora.com/tarvik2014 Scenario.xsd">
+  <name>Tiny</name>
+  <version>1.0.0</version>
+  <timeout>120</timeout>
+  <miniters>1</miniters>
+  <opcount>1</opcount>
+  <calibration>200</calibration>
+  <initialize/>
+  <scripts>
+    <script>%BENCHMARK_DIR%/Scripts/T1/work</script>
+  </scripts>
+  <verify/>
+  <security>
+    <hash sha="">%BENCHMARK_DIR%/Scripts/T1/work</hash>
+  </security>
+</scenario>
+)";
+
+// Records one operation of 100 ms. TARVIK_TEST_GATE, when set, names a file
+// the script waits for, so that a test can hold a run in the middle.
+const char* const kScript = R"(#!/bin/sh
+if [ -n "${TARVIK_TEST_GATE:-}" ]; then
+  while [ ! -e "$TARVIK_TEST_GATE" ]; do sleep 0.1; done
+fi
+"$BENCHMARK_DIR/bin/tarvik2014-log" MEASURE work "Tiny operation" 1 100
+)";
+
+} // namespace
+
+TinyInstallation::TinyInstallation(const std::string& iterationBlock, const std::string& before)
+    : m_source(m_folder.Path() / "source")
+    , m_root(m_folder.Path() / "installation")
+{
+    // Schemas are looked up in the installation that was current when first
+    // needed; this test's installation is a new one.
+    Xml2Schema::ReleaseSearchList();
+    WriteSource(iterationBlock, before);
+    const CommandOutcome outcome = RunTool("mkinstall " + Quote(m_root) + " --source " + Quote(m_source)
+                                           + " --programs " + Quote(BuildDir()));
+    m_buildLog = outcome.out + outcome.err;
+    m_built = outcome.exitCode == 0;
+}
+
+TinyInstallation::~TinyInstallation()
+{
+    Xml2Schema::ReleaseSearchList();
+}
+
+void TinyInstallation::WriteSource(const std::string& iterationBlock, const std::string& before) const
+{
+    const fs::path schemas = fs::path(SourceDir()) / "installation" / "Config" / "Schema";
+    fs::create_directories(m_source / "Config" / "Schema");
+    for (const fs::directory_entry& schema : fs::directory_iterator(schemas))
+        fs::copy_file(schema.path(), m_source / "Config" / "Schema" / schema.path().filename());
+    WriteFile(m_source / "Config" / "Tarvik2014.agt",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<aggregation>\n"
+              "  <name>Tarvik 2014</name>\n  <version>1.5.1.47</version>\n  <automation>tarvik2014</automation>\n"
+              "  <groups>\n"
+              "    <group id=\"T1\" displayname=\"Tiny\" type=\"scenario\" required=\"false\" selected=\"true\" overall=\"true\"/>\n"
+              "  </groups>\n"
+              "  <measure>\n" + before + "\n    <iteration>\n" + iterationBlock + "\n    </iteration>\n  </measure>\n"
+              "</aggregation>\n");
+    WriteFile(m_source / "Config" / "Scenarios" / "T1.xml", kScenario);
+    WriteFile(m_source / "Scripts" / "T1" / "work", kScript, true);
+}
+
+fs::path TinyInstallation::FindResultsFile() const
+{
+    fs::path found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(ResultsFolder(), error)) {
+        if (entry.path().extension() != ".fdr")
+            continue;
+        if (!found.empty())
+            return {};
+        found = entry.path();
+    }
+    return found;
+}

@@ -1,0 +1,482 @@
+#include "ClientMessage.h"
+#include "ServerMessage.h"
+
+#include "LogCapture.h"
+#include "ScopedEnv.h"
+#include "TcpPeers.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/timer.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int value : values)
+        bytes += static_cast<char>(value);
+    return bytes;
+}
+
+// What goes on the wire: the length, then one byte per UTF-16 code unit.
+TEST(SocketFrameTest, FramesCarryTheTextFormBehindItsLittleEndianLength)
+{
+    const struct {
+        wxString text;
+        std::string bytes;
+    } cases[] = {
+        {"4116%%year%%2014", Bytes({0x10, 0, 0, 0}) + "4116%%year%%2014"},
+        {wxString::FromUTF8("1%%k%%\xC3\xA9"), Bytes({7, 0, 0, 0}) + "1%%k%%\xE9"},      // é: its Latin-1 byte
+        {wxString::FromUTF8("1%%k%%\xE4\xB8\xAD"), Bytes({7, 0, 0, 0}) + "1%%k%%\x2D"},  // U+4E2D: low byte
+        {wxString::FromUTF8("\xF0\x9F\x98\x80"), Bytes({2, 0, 0, 0, 0x3D, 0x00})},        // two code units
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SocketMessage::EncodeFrame(c.text), c.bytes) << c.text;
+
+    const std::string longText(300, 'x');
+    EXPECT_EQ(SocketMessage::EncodeFrame(longText).substr(0, 4), Bytes({0x2C, 0x01, 0, 0}));
+}
+
+TEST(SocketFrameTest, OnlyWholeFramesAreTakenAndTheRestStays)
+{
+    const std::string first = SocketMessage::EncodeFrame("4118");
+    const std::string second = SocketMessage::EncodeFrame("4116%%year%%2014");
+    const struct {
+        const char* name;
+        std::string buffer;
+        SocketMessage::FrameResult result;
+        wxString text;
+        std::string left;
+    } cases[] = {
+        {"empty", "", SocketMessage::FrameResult::Incomplete, "", ""},
+        {"part of the length", first.substr(0, 3), SocketMessage::FrameResult::Incomplete, "", first.substr(0, 3)},
+        {"part of the text", first.substr(0, 6), SocketMessage::FrameResult::Incomplete, "", first.substr(0, 6)},
+        {"one frame", first, SocketMessage::FrameResult::Complete, "4118", ""},
+        {"two joined", first + second, SocketMessage::FrameResult::Complete, "4118", second},
+        {"high bytes widen", Bytes({1, 0, 0, 0, 0xE9}), SocketMessage::FrameResult::Complete,
+         wxString(wxUniChar(0xE9)), ""},
+        {"too long", Bytes({0x01, 0x10, 0, 0}) + "x", SocketMessage::FrameResult::TooLong, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string buffer = c.buffer;
+        wxString text;
+        EXPECT_EQ(SocketMessage::TakeFrame(buffer, text, 4096), c.result) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+        if (c.result != SocketMessage::FrameResult::TooLong)
+            EXPECT_EQ(buffer, c.left) << c.name;
+    }
+}
+
+TEST(PeerAuthenticationTest, AnAnswerHoldsOnlyForItsKeyAndNonce)
+{
+    const wxString nonce = PeerAuthentication::NewNonce();
+    EXPECT_EQ(nonce.length(), 64u);
+    EXPECT_NE(nonce, PeerAuthentication::NewNonce());
+    const wxString answer = PeerAuthentication::Answer("secret", nonce);
+    EXPECT_TRUE(PeerAuthentication::Verify("secret", nonce, answer));
+    EXPECT_FALSE(PeerAuthentication::Verify("Secret", nonce, answer));
+    EXPECT_FALSE(PeerAuthentication::Verify("secret", PeerAuthentication::NewNonce(), answer));
+    EXPECT_FALSE(PeerAuthentication::Verify("secret", nonce, answer.Left(63)));
+    EXPECT_FALSE(PeerAuthentication::Verify("secret", nonce, ""));
+    EXPECT_TRUE(PeerAuthentication::Verify("", nonce, PeerAuthentication::Answer("", nonce)));
+    EXPECT_FALSE(PeerAuthentication::Verify("", nonce, answer));
+}
+
+TEST(PeerAuthenticationTest, HarnessPortComesFromTheSettingWhenItIsAPort)
+{
+    const struct {
+        std::optional<std::string> setting;
+        unsigned short port;
+    } cases[] = {
+        {std::nullopt, 3001}, {"", 3001}, {"4000", 4000}, {"65535", 65535},
+        {"0", 3001},          {"65536", 3001}, {"30x", 3001}, {"-5", 3001},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv port("BENCHMARK_HARNESS_PORT", c.setting);
+        LogCapture log;
+        EXPECT_EQ(HarnessPort(), c.port) << c.setting.value_or("(unset)");
+    }
+}
+
+TEST(PeerAuthenticationTest, OnlyLoopbackAddressesCountAsThisMachine)
+{
+    EXPECT_TRUE(PeerAuthentication::IsLoopbackAddress("127.0.0.1"));
+    EXPECT_TRUE(PeerAuthentication::IsLoopbackAddress("127.1.2.3"));
+    EXPECT_FALSE(PeerAuthentication::IsLoopbackAddress("10.0.0.127"));
+    EXPECT_FALSE(PeerAuthentication::IsLoopbackAddress("0.0.0.0"));
+}
+
+// A harness-side transport listening on a free loopback port, with owners for
+// both ends, as the server program and the runner set them up.
+class TcpTransportTest : public testing::Test {
+protected:
+    explicit TcpTransportTest(std::optional<std::string> key = "right key")
+        : m_key("BENCHMARK_HARNESS_KEY", key),
+          harnessOwner(MessageIds::kHarnessEventId),
+          server(&harnessOwner, MessageIds::kHarnessEventId, "127.0.0.1", 0)
+    {
+        harnessOwner.SetTransport(&server);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Connect());
+        port = server.GetListeningPort();
+        ASSERT_NE(port, 0);
+    }
+
+    // A controller's transport with its own owner, connected with key.
+    struct Controller {
+        explicit Controller(unsigned short port, std::optional<std::string> key)
+            : env("BENCHMARK_HARNESS_KEY", key),
+              owner(MessageIds::kControllerEventId),
+              transport(&owner, MessageIds::kControllerEventId, "127.0.0.1", port)
+        {
+            owner.SetTransport(&transport);
+        }
+        ScopedEnv env;
+        SocketOwner owner;
+        ClientMessage transport;
+    };
+
+    // Pumps until the server has that many authenticated connections.
+    bool WaitForConnections(int count)
+    {
+        return pump.Until([&] { return server.GetConnectionCount() == count; });
+    }
+
+    ScopedEnv m_key;
+    EventPump pump;
+    SocketOwner harnessOwner;
+    ServerMessage server;
+    unsigned short port = 0;
+};
+
+// Connect blocks for the handshake while the server needs its event loop, as
+// when the two are different programs: the server is driven from a thread of
+// its own here. Returns Connect's result.
+bool ConnectWhileServerRuns(ClientMessage& client, EventPump& pump)
+{
+    std::atomic<bool> done{false};
+    std::atomic<bool> connected{false};
+    std::thread connecting([&] {
+        connected = client.Connect();
+        done = true;
+    });
+    pump.Until([&] { return done.load(); }, 20000);
+    connecting.join();
+    wxLog::FlushActive();  // records of the connecting thread wait for the main thread
+    return connected.load();
+}
+
+TEST_F(TcpTransportTest, RequestsAndResponsesTravelBothWaysAndEventsArriveOnTheMainThread)
+{
+    Controller controller(port, "right key");
+    ASSERT_TRUE(ConnectWhileServerRuns(controller.transport, pump));
+    EXPECT_TRUE(controller.transport.IsConnected(0));
+    ASSERT_TRUE(WaitForConnections(1));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.Count(wxSOCKET_CONNECTION) == 1; }));
+
+    MessageData request(MessageIds::kSetSystemTime);
+    request.SetInt("year", 2014);
+    request.SetString("empty", "");
+    ASSERT_TRUE(controller.transport.Send(request, false, 0));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.received.size() == 1; }));
+    EXPECT_EQ(harnessOwner.received[0], request);
+
+    MessageData response(ResponseIdFor(MessageIds::kSetSystemTime));
+    response.SetInt("status", 0);
+    ASSERT_TRUE(server.Send(response, true, 0));
+    ASSERT_TRUE(pump.Until([&] { return controller.owner.received.size() == 1; }));
+    EXPECT_EQ(controller.owner.received[0], response);
+
+    EXPECT_TRUE(harnessOwner.allOnMainThread);
+    EXPECT_TRUE(controller.owner.allOnMainThread);
+}
+
+TEST_F(TcpTransportTest, HandshakeDecidesWhetherTheControllerIsTaken)
+{
+    const struct {
+        const char* clientKey;
+        bool connected;
+    } cases[] = {
+        {"right key", true},
+        {"wrong key", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        Controller controller(port, c.clientKey);
+        EXPECT_EQ(ConnectWhileServerRuns(controller.transport, pump), c.connected) << c.clientKey;
+        EXPECT_EQ(controller.transport.GetConnectionCount(), c.connected ? 1 : 0) << c.clientKey;
+        pump.Until([&] { return server.GetPendingCount() == 0; });
+        EXPECT_EQ(server.GetConnectionCount(), c.connected ? 1 : 0) << c.clientKey;
+        if (!c.connected) {
+            EXPECT_TRUE(log.Has(wxLOG_Error, "failed to authenticate")) << c.clientKey;
+            EXPECT_TRUE(log.Has(wxLOG_Error, "refused our key")) << c.clientKey;
+            EXPECT_FALSE(log.Contains("right key"));
+        }
+        server.Disconnect(-1);
+    }
+    EXPECT_EQ(harnessOwner.Count(wxSOCKET_CONNECTION), 1);
+}
+
+class TcpTransportWithoutKeyTest : public TcpTransportTest {
+protected:
+    TcpTransportWithoutKeyTest() : TcpTransportTest(std::nullopt) {}
+};
+
+TEST_F(TcpTransportWithoutKeyTest, ALoopbackControllerWithoutKeyIsTaken)
+{
+    Controller controller(port, std::nullopt);
+    EXPECT_TRUE(ConnectWhileServerRuns(controller.transport, pump));
+    EXPECT_TRUE(WaitForConnections(1));
+
+    Controller withKey(port, "some key");
+    EXPECT_FALSE(ConnectWhileServerRuns(withKey.transport, pump));
+}
+
+TEST_F(TcpTransportTest, MessagesBeforeAuthenticationAreDroppedWithALogLine)
+{
+    LogCapture log;
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    MessageData challenge;
+    ASSERT_TRUE(peer.ReadMessage(pump, challenge));
+    EXPECT_EQ(challenge.GetId(), PeerAuthentication::kChallenge);
+
+    peer.WriteMessage(MessageData(MessageIds::kGetVersion));
+    peer.WriteMessage(MessageData(MessageIds::kHalt));
+    ASSERT_TRUE(pump.Until([&] { return log.Contains("dropped message 16385"); }));
+    EXPECT_TRUE(log.Has(wxLOG_Warning, "dropped message 4118"));
+    EXPECT_TRUE(harnessOwner.notifications.empty());
+    EXPECT_EQ(server.GetConnectionCount(), 0);
+    EXPECT_EQ(server.GetPendingCount(), 1);
+
+    // The same peer may still answer the challenge, and is then served.
+    wxString nonce;
+    challenge.GetString("nonce", nonce);
+    MessageData answer(PeerAuthentication::kAnswer);
+    answer.SetString("mac", PeerAuthentication::Answer("right key", nonce));
+    MessageData request(MessageIds::kGetVersion);
+    peer.Write(RawPeer::Frame(answer) + RawPeer::Frame(request));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.received.size() == 1; }));
+    EXPECT_EQ(harnessOwner.received[0].GetId(), MessageIds::kGetVersion);
+    EXPECT_EQ(harnessOwner.Count(wxSOCKET_CONNECTION), 1);
+}
+
+TEST_F(TcpTransportTest, APeerThatNeverAnswersIsClosedAfterTheTimeOut)
+{
+    LogCapture log;
+    server.SetAuthenticationTimeout(200);
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    EXPECT_TRUE(peer.ClosedByPeer(pump));
+    EXPECT_TRUE(log.Has(wxLOG_Error, "did not authenticate in time"));
+    EXPECT_EQ(server.GetPendingCount(), 0);
+}
+
+TEST_F(TcpTransportTest, ListeningAgainKeepsTheListenerAndItsPendingPeers)
+{
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(pump.Until([&] { return server.GetPendingCount() == 1; }));
+    EXPECT_TRUE(server.Connect());
+    EXPECT_EQ(server.GetListeningPort(), port);
+    EXPECT_TRUE(peer.Authenticate(pump, "right key"));
+    EXPECT_TRUE(WaitForConnections(1));
+    EXPECT_FALSE(server.Connect());  // not while a controller is connected
+}
+
+TEST_F(TcpTransportTest, AWrongAnswerClosesTheConnection)
+{
+    LogCapture log;
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    EXPECT_FALSE(peer.Authenticate(pump, "guess"));
+    EXPECT_TRUE(peer.ClosedByPeer(pump));
+    EXPECT_EQ(server.GetPendingCount(), 0);
+    EXPECT_TRUE(harnessOwner.notifications.empty());
+}
+
+TEST_F(TcpTransportTest, FramesSplitOrJoinedOnTheWireAreDeliveredWhole)
+{
+    RawPeer peer;
+    ASSERT_TRUE(peer.Connect(port));
+    ASSERT_TRUE(peer.Authenticate(pump, "right key"));
+    ASSERT_TRUE(WaitForConnections(1));
+
+    MessageData first(MessageIds::kSetSystemTime);
+    first.SetInt("year", 2014);
+    const std::string frame = RawPeer::Frame(first);
+    peer.Write(frame.substr(0, 2));
+    pump.Until([] { return false; }, 50);
+    peer.Write(frame.substr(2, 7));
+    pump.Until([] { return false; }, 50);
+    EXPECT_TRUE(harnessOwner.received.empty());
+    peer.Write(frame.substr(9));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.received.size() == 1; }));
+    EXPECT_EQ(harnessOwner.received[0], first);
+
+    MessageData second(MessageIds::kGetVersion);
+    MessageData third(MessageIds::kVolumeCheck);
+    third.SetString("label", "DATA");
+    peer.Write(RawPeer::Frame(second) + RawPeer::Frame(third));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.received.size() == 3; }));
+    EXPECT_EQ(harnessOwner.received[1], second);
+    EXPECT_EQ(harnessOwner.received[2], third);
+    EXPECT_FALSE(server.HasData(0));
+}
+
+TEST_F(TcpTransportTest, NonAsciiTextArrivesAsItsLowByte)
+{
+    Controller controller(port, "right key");
+    ASSERT_TRUE(ConnectWhileServerRuns(controller.transport, pump));
+    MessageData request(MessageIds::kVolumeCheck);
+    request.SetString("label", wxString::FromUTF8("Daten-\xC3\xA9-\xE4\xB8\xAD"));
+    ASSERT_TRUE(controller.transport.Send(request, false, 0));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.received.size() == 1; }));
+    wxString label;
+    harnessOwner.received[0].GetString("label", label);
+    EXPECT_EQ(label, wxString("Daten-") + wxUniChar(0xE9) + "--");
+}
+
+TEST_F(TcpTransportTest, ConnectionsAreIndexedInOrderAndOnlyTheFirstOnesLossReachesTheOwner)
+{
+    Controller first(port, "right key");
+    Controller second(port, "right key");
+    ASSERT_TRUE(ConnectWhileServerRuns(first.transport, pump));
+    ASSERT_TRUE(WaitForConnections(1));
+    ASSERT_TRUE(ConnectWhileServerRuns(second.transport, pump));
+    ASSERT_TRUE(WaitForConnections(2));
+
+    MessageData toSecond(MessageIds::kLogMessage);
+    toSecond.SetString("msg", "for the second");
+    ASSERT_TRUE(server.Send(toSecond, true, 1));
+    ASSERT_TRUE(pump.Until([&] { return second.owner.received.size() == 1; }));
+    EXPECT_TRUE(first.owner.received.empty());
+    EXPECT_FALSE(server.Send(toSecond, true, 2));
+
+    // The second controller leaving is handled by the transport alone.
+    second.transport.Disconnect(-1);
+    ASSERT_TRUE(WaitForConnections(1));
+    EXPECT_EQ(harnessOwner.Count(wxSOCKET_LOST), 0);
+
+    // The first one leaving is the owner's to handle; its entry stays until then.
+    first.transport.Disconnect(0);
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.Count(wxSOCKET_LOST) == 1; }));
+    EXPECT_FALSE(server.IsConnected(0));
+    EXPECT_FALSE(server.Send(toSecond, true, 0));
+    EXPECT_EQ(server.GetConnectionCount(), 1);
+    EXPECT_TRUE(server.Disconnect(0));
+    EXPECT_FALSE(server.Disconnect(0));
+}
+
+TEST_F(TcpTransportTest, TheControllerHearsWhenTheServerDropsIt)
+{
+    Controller controller(port, "right key");
+    ASSERT_TRUE(ConnectWhileServerRuns(controller.transport, pump));
+    ASSERT_TRUE(WaitForConnections(1));
+    EXPECT_FALSE(controller.transport.Connect());  // one connection at a time
+    server.Disconnect(0);
+    ASSERT_TRUE(pump.Until([&] { return controller.owner.Count(wxSOCKET_LOST) == 1; }));
+    EXPECT_FALSE(controller.transport.IsConnected(0));
+    EXPECT_FALSE(controller.transport.Send(MessageData(MessageIds::kGetVersion), false, 0));
+    EXPECT_TRUE(controller.transport.Disconnect(0));
+    EXPECT_EQ(controller.transport.GetConnectionCount(), 0);
+}
+
+TEST_F(TcpTransportTest, FramesSentFromSeveralThreadsStayWhole)
+{
+    Controller controller(port, "right key");
+    ASSERT_TRUE(ConnectWhileServerRuns(controller.transport, pump));
+    ASSERT_TRUE(WaitForConnections(1));
+    const wxString bulk(20000, 'b');
+    auto sendMany = [&](int id) {
+        for (int i = 0; i < 50; ++i) {
+            MessageData status(id);
+            status.SetString("statusmessage", bulk);
+            server.Send(status, false, 0);
+        }
+    };
+    std::thread worker(sendMany, MessageIds::kStatus);
+    sendMany(MessageIds::kLogMessage);
+    worker.join();
+    ASSERT_TRUE(pump.Until([&] { return controller.owner.received.size() == 100; }));
+    for (const MessageData& message : controller.owner.received) {
+        wxString text;
+        EXPECT_TRUE(message.GetString("statusmessage", text));
+        EXPECT_EQ(text, bulk);
+    }
+}
+
+TEST(ClientMessageTest, ConnectGivesUpAfterItsTimeOutWhenNoHarnessAnswers)
+{
+    EventPump pump;
+    RawPeer silent;
+    const unsigned short port = silent.Listen();  // the kernel accepts; nobody speaks
+    ClientMessage client(nullptr, MessageIds::kControllerEventId, "127.0.0.1", port);
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.Connect());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_EQ(client.GetConnectionCount(), 0);
+    EXPECT_TRUE(log.Has(wxLOG_Error, "did not send a harness challenge"));
+}
+
+TEST(ClientMessageTest, ConnectGivesUpAfterItsTimeOutWhenTheConnectionIsNotTaken)
+{
+    RawPeer full;
+    const unsigned short port = full.Listen(0);
+    std::vector<std::unique_ptr<RawPeer>> queued;
+    for (int i = 0; i < 3; ++i) {
+        queued.push_back(std::make_unique<RawPeer>());
+        queued.back()->ConnectWithoutWaiting(port);
+    }
+    ClientMessage client(nullptr, MessageIds::kControllerEventId, "127.0.0.1", port);
+    LogCapture log;
+    // The wait must not run the program's event handlers: a timer due
+    // meanwhile fires only once the event loop runs again.
+    EventPump pump;
+    wxEvtHandler handler;
+    bool fired = false;
+    handler.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired = true; });
+    wxTimer timer(&handler);
+    timer.StartOnce(50);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.Connect());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(1900));
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_TRUE(log.Contains("no harness answered"));
+    EXPECT_FALSE(fired);
+    EXPECT_TRUE(pump.Until([&] { return fired; }));
+}
+
+TEST(ClientMessageTest, ConnectFailsAtOnceWithoutAListenerOrAHost)
+{
+    RawPeer closed;
+    const unsigned short port = closed.Listen();
+    closed.Close();
+    LogCapture log;
+    const struct {
+        const char* host;
+        unsigned short port;
+    } cases[] = {{"127.0.0.1", port}, {"", port}, {"no-such-host.invalid", port}};
+    for (const auto& c : cases) {
+        ClientMessage client(nullptr, MessageIds::kControllerEventId, c.host, c.port);
+        EXPECT_FALSE(client.Connect()) << c.host;
+        EXPECT_FALSE(client.IsConnected(-1)) << c.host;
+        EXPECT_FALSE(client.Send(MessageData(MessageIds::kGetVersion), false, 0)) << c.host;
+    }
+}
+
+}  // namespace
