@@ -110,7 +110,7 @@ TEST_F(SampleWorkloadTest, SectionsRunScoreEveryOperationAndVerifyTheirOutputs)
     m_work.Write("FA/forecast.csv", damaged);
     const CommandOutcome rejected = Section("verify");
     EXPECT_EQ(rejected.exitCode, 1);
-    EXPECT_NE(rejected.out.find("status: 1\nerrormessage: Recalculate forecast workbook (1) forecast.csv line 1"),
+    EXPECT_NE(rejected.out.find("status: 3000\nerrormessage: Recalculate forecast workbook (1) forecast.csv line 1"),
               std::string::npos)
         << rejected.out;
 
@@ -127,7 +127,7 @@ TEST_F(SampleWorkloadTest, AFailingScriptRecordsItsErrorAndEndsTheSection)
     // Without initialize there is no work folder.
     const CommandOutcome early = Section("scripts");
     EXPECT_EQ(early.exitCode, 1);
-    EXPECT_NE(early.out.find("status: 1\nerrormessage: ledger-reports (1) no work folder"), std::string::npos)
+    EXPECT_NE(early.out.find("status: 3000\nerrormessage: ledger-reports (1) no work folder"), std::string::npos)
         << early.out;
 
     // Without its ledger the first operation fails and the section stops there.
@@ -135,8 +135,8 @@ TEST_F(SampleWorkloadTest, AFailingScriptRecordsItsErrorAndEndsTheSection)
     std::filesystem::remove(m_work.File("FA/ledger.csv"));
     const CommandOutcome failed = Section("scripts");
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_NE(failed.out.find("status: 1\nerrormessage: Load ledger into database (1) load exited with 1: Error: cannot open "
-                              "\"ledger.csv\""),
+    EXPECT_NE(failed.out.find("status: 3000\nerrormessage: Load ledger into database (1) load exited with 1: "
+                              "Error: cannot open \"ledger.csv\""),
               std::string::npos)
         << failed.out;
     EXPECT_TRUE(Measures(failed.out).empty());
