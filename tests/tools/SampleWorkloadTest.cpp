@@ -135,8 +135,8 @@ TEST_F(SampleWorkloadTest, AFailingScriptRecordsItsErrorAndEndsTheSection)
     std::filesystem::remove(m_work.File("FA/ledger.csv"));
     const CommandOutcome failed = Section("scripts");
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_NE(failed.out.find("status: 3000\nerrormessage: Load ledger into database (1) load exited with 1: Error: cannot open "
-                              "\"ledger.csv\""),
+    EXPECT_NE(failed.out.find("status: 3000\nerrormessage: Load ledger into database (1) load exited with 1: "
+                              "Error: cannot open \"ledger.csv\""),
               std::string::npos)
         << failed.out;
     EXPECT_TRUE(Measures(failed.out).empty());
