@@ -465,17 +465,20 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent&)
     MoveApplicationLogToResult();
 }
 
+RestartEntry StandAloneApp::ThisRunnersRestartEntry()
+{
+    return RestartEntry(GetExecutableFullPath(), ExpandPath("%BENCHMARK_DIR%"));
+}
+
 void StandAloneApp::SetRestartEntry()
 {
-    RestartEntry entry(GetExecutableFullPath(), ExpandPath("%BENCHMARK_DIR%"));
-    if (!entry.Set())
+    if (!ThisRunnersRestartEntry().Set())
         wxLogWarning("%s: unable to set the restart entry", "StandAloneApp::OnStart");
 }
 
 void StandAloneApp::RemoveRestartEntry()
 {
-    RestartEntry entry(GetExecutableFullPath(), ExpandPath("%BENCHMARK_DIR%"));
-    if (!entry.Remove())
+    if (!ThisRunnersRestartEntry().Remove())
         wxLogWarning("%s: unable to remove the restart entry", "StandAloneApp::Cleanup");
 }
 

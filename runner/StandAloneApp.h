@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "RestartEntry.h"
 
 #include <wx/app.h>
 #include <wx/snglinst.h>
@@ -67,6 +68,7 @@ private:
     void CreateWindows();
     bool StartOrResume();
     bool PrepareNewRun();
+    RestartEntry ThisRunnersRestartEntry();
     void SetRestartEntry();
     void RemoveRestartEntry();
     wxString ApplicationFile(const wxString& name);

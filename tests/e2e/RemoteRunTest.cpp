@@ -102,12 +102,7 @@ TEST_F(RemoteRun, AHarnessMachineThatRebootsIsReconnectedAndTheRunCompletes)
     Prepare(std::string(kScenarioStep) + "      <reboot/>\n      <checkpoint/>\n", "s3cret-key", "s3cret-key");
     // The server's reboot ends the server, as a restart of its machine would.
     const fs::path recorder = m_serverHome.Path() / "reboot";
-    {
-        std::ofstream script(recorder);
-        script << "#!/bin/sh\necho reboot >> '" << (m_serverHome.Path() / "reboots.txt").string()
-               << "'\nkill -KILL $PPID\n";
-    }
-    fs::permissions(recorder, fs::perms::owner_all, fs::perm_options::replace);
+    WriteRebootRecorder(recorder, m_serverHome.Path() / "reboots.txt");
     m_server->extraEnvironment.push_back("BENCHMARK_REBOOT_COMMAND=" + recorder.string());
     ASSERT_TRUE(m_server->Start());
 

@@ -1,23 +1,10 @@
 #include "RunnerSession.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
 
 // The autostart entry's Exec value, unescaped as a desktop session does, as a
 // shell command line.
@@ -39,29 +26,31 @@ std::string ExecLineAsShellCommand(const std::string& exec)
 RunnerSession::RunnerSession(const TinyInstallation& installation)
     : m_installation(installation)
 {
-    m_home.Write("reboot",
-                 "#!/bin/sh\n"
-                 "echo reboot >> '" + m_home.File("reboots.txt") + "'\n"
-                 "kill -KILL $PPID\n");
-    fs::permissions(m_home.File("reboot"), fs::perms::owner_all, fs::perm_options::replace);
+    WriteRebootRecorder(m_home.File("reboot"), m_home.File("reboots.txt"));
+}
+
+void WriteRebootRecorder(const fs::path& script, const fs::path& log)
+{
+    std::ofstream(script) << "#!/bin/sh\necho reboot >> " << ShellQuote(log.string()) << "\nkill -KILL $PPID\n";
+    fs::permissions(script, fs::perms::owner_all, fs::perm_options::replace);
 }
 
 std::string RunnerSession::Environment() const
 {
-    return "env -u BENCHMARK_DIR HOME=" + Quote(m_home.Path().string()) + " XDG_CONFIG_HOME=" + Quote(m_home.File("config"))
-         + " BENCHMARK_REGISTRY_DIR=" + Quote(m_home.File("registry")) + " BENCHMARK_UNATTENDED=1"
-         + " BENCHMARK_REBOOT_COMMAND=" + Quote(m_home.File("reboot")) + " " + m_settings;
+    return "env -u BENCHMARK_DIR HOME=" + ShellQuote(m_home.Path().string()) + " XDG_CONFIG_HOME=" + ShellQuote(m_home.File("config"))
+         + " BENCHMARK_REGISTRY_DIR=" + ShellQuote(m_home.File("registry")) + " BENCHMARK_UNATTENDED=1"
+         + " BENCHMARK_REBOOT_COMMAND=" + ShellQuote(m_home.File("reboot")) + " " + m_settings;
 }
 
 void RunnerSession::SetSetting(const std::string& name, const std::string& value)
 {
-    m_settings += name + "=" + Quote(value) + " ";
+    m_settings += name + "=" + ShellQuote(value) + " ";
 }
 
 CommandOutcome RunnerSession::Run(const std::string& arguments) const
 {
-    return RunCommand(Environment() + "BENCHMARK_DIR=" + Quote(m_installation.Root().string()) + " "
-                      + Quote(m_installation.Runner().string()) + " " + arguments);
+    return RunCommand(Environment() + "BENCHMARK_DIR=" + ShellQuote(m_installation.Root().string()) + " "
+                      + ShellQuote(m_installation.Runner().string()) + " " + arguments);
 }
 
 fs::path RunnerSession::AutostartFile() const
@@ -84,8 +73,5 @@ CommandOutcome RunnerSession::RunAutostartEntry() const
 
 int RunnerSession::RebootRequests() const
 {
-    std::ifstream file(m_home.File("reboots.txt"));
-    std::stringstream content;
-    content << file.rdbuf();
-    return CountLines(content.str());
+    return fs::exists(m_home.File("reboots.txt")) ? CountLines(m_home.Read("reboots.txt")) : 0;
 }

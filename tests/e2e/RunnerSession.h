@@ -8,6 +8,10 @@
 #include <map>
 #include <string>
 
+// A reboot command for tests: notes the request in the log file and ends its
+// parent (the program that asked) as a restart of the machine would.
+void WriteRebootRecorder(const std::filesystem::path& script, const std::filesystem::path& log);
+
 // The surroundings of a runner started by a test: its own home, desktop
 // configuration and registry store, the installation as BENCHMARK_DIR, no
 // message boxes, and a reboot command that records the request and ends the

@@ -1,5 +1,7 @@
 #include "ServerProcess.h"
 
+#include "LoopbackPort.h"
+
 #include <arpa/inet.h>
 #include <csignal>
 #include <netinet/in.h>
@@ -26,25 +28,12 @@ bool CanConnect(int port)
 
 } // namespace
 
-int FreeLoopbackPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 ServerProcess::ServerProcess(const std::filesystem::path& installation, std::string key,
                              const std::filesystem::path& home)
     : m_installation(installation)
     , m_key(std::move(key))
     , m_home(home)
-    , m_port(FreeLoopbackPort())
+    , m_port(LoopbackPort(false).Port())
 {
 }
 

@@ -36,6 +36,3 @@ private:
     int m_port;
     pid_t m_pid = -1;
 };
-
-// A free TCP port on the loopback interface.
-int FreeLoopbackPort();

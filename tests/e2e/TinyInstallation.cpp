@@ -18,11 +18,6 @@ void WriteFile(const fs::path& path, const std::string& content, bool executable
         fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, fs::perm_options::replace);
 }
 
-std::string Quote(const fs::path& path)
-{
-    return "'" + path.string() + "'";
-}
-
 const char* const kScenario = R"(<?xml version="1.0" encoding="UTF-8"?>
 <scenario xmlns="http://schemas.velmora.com/tarvik2014" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xsi:schemaLocation="http://schemas.velmora.com/tarvik2014 Scenario.xsd">
   <name>Tiny</name>
@@ -62,8 +57,8 @@ TinyInstallation::TinyInstallation(const std::string& iterationBlock, const std:
     // needed; this test's installation is a new one.
     Xml2Schema::ReleaseSearchList();
     WriteSource(iterationBlock, before);
-    const CommandOutcome outcome = RunTool("mkinstall " + Quote(m_root) + " --source " + Quote(m_source)
-                                           + " --programs " + Quote(BuildDir()));
+    const CommandOutcome outcome = RunTool("mkinstall " + ShellQuote(m_root.string()) + " --source "
+                                           + ShellQuote(m_source.string()) + " --programs " + ShellQuote(BuildDir()));
     m_buildLog = outcome.out + outcome.err;
     m_built = outcome.exitCode == 0;
 }

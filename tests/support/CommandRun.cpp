@@ -16,6 +16,18 @@ CommandOutcome RunCommand(const std::string& command, const std::string& input)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, scratch.Read("out"), scratch.Read("err")};
 }
 
+std::string ShellQuote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
 std::string ToolPath()
 {
     return BuildDir() + "/tools/tarvik2014-tool";

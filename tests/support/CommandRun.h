@@ -13,6 +13,9 @@ struct CommandOutcome {
 // as stdin; -1 as exit code when it did not end normally.
 CommandOutcome RunCommand(const std::string& command, const std::string& input = "/dev/null");
 
+// The text as one shell word (single quotes; quotes inside are escaped).
+std::string ShellQuote(const std::string& text);
+
 // The tarvik2014-tool of the build tree under test.
 std::string ToolPath();
 // Runs it with the arguments (already quoted).

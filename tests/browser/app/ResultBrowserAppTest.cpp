@@ -7,6 +7,7 @@
 #include <CommandRun.h>
 #include <ResultsFile.h>
 #include <LogCapture.h>
+#include <LoopbackPort.h>
 #include <ScopedEnv.h>
 #include <TestPaths.h>
 #include <UiLanguage.h>
@@ -435,15 +436,7 @@ private:
 // A loopback port that refuses every connection.
 std::string RefusingHostPort()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    return LoopbackPort(false).HostPort();
 }
 
 TEST_F(ResultBrowserAppTest, SubmitShowsTheServersMessageOrABox)
