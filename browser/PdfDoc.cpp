@@ -18,9 +18,15 @@
 
 namespace {
 
-// The HTML engine works in device pixels of 96 to the inch; the page is in
+// The HTML engine draws in device pixels of 96 to the inch; the page is in
 // points (72 to the inch).
 constexpr double kPointsPerPixel = 72.0 / 96.0;
+
+// The printed report states its widths (tables, columns, pictures) in
+// points of the printable width, so one length unit of its markup is one
+// point: 4/3 device pixels. Font sizes are points already and stay as they are.
+constexpr double kMarkupUnitInPixels = 1.0 / kPointsPerPixel;
+constexpr double kFontScale = 1.0;
 
 int ToPixels(double points)
 {
@@ -232,7 +238,7 @@ bool PdfDoc::Render(const wxString& html, std::string& pdf, const wxString& base
 
     const int width = ToPixels(kPageWidth - 2 * kMargin);
     wxHtmlDCRenderer renderer;
-    renderer.SetDC(&dc, 1.0);
+    renderer.SetDC(&dc, kMarkupUnitInPixels, kFontScale);
     renderer.SetFonts(m_fontFamily, wxString(), kHtmlFontSizes);
     renderer.SetSize(width, ToPixels(kPageHeight));
     renderer.SetHtmlText(html, basePath, true);

@@ -80,7 +80,7 @@ ResultBrowserFrame::ResultBrowserFrame(const wxString& title, const WindowTexts&
     }
 
     // The icon resource "VELMORA_ICON" of the installation's pictures.
-    const wxString iconPath = ExpandPath("%BENCHMARK_DIR%/Images/velmora_icon.png");
+    const wxString iconPath = GetProgramIconPath("VELMORA_ICON");
     if (wxFileName::FileExists(iconPath)) {
         wxLogNull quiet;
         wxBitmap picture(iconPath, wxBITMAP_TYPE_PNG);
@@ -239,8 +239,10 @@ SaveChoice ResultBrowserFrame::AskSavePath(wxString& path)
     const int filter = dialog.GetFilterIndex();
     if (filter != SAVE_RESULTS_FILE && filter != SAVE_PDF)
         return SAVE_NOTHING;
-    // The name exactly as typed: no extension is added here.
-    path = dialog.GetFilename().empty() ? wxString() : dialog.GetDirectory() + "/" + dialog.GetFilename();
+    // The name exactly as typed: no extension is added here. The chosen
+    // file's whole path: a name typed with a folder of its own ("/tmp/x.pdf")
+    // lies there, not in the folder the dialog happened to show.
+    path = dialog.GetFilename().empty() ? wxString() : dialog.GetPath();
     return path.empty() ? SAVE_NOTHING : static_cast<SaveChoice>(filter);
 }
 

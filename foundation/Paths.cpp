@@ -65,3 +65,8 @@ bool ExpandedFileExists(const wxFileName& fileName)
 {
     return wxFileName::FileExists(ExpandPath(fileName.GetFullPath()));
 }
+
+wxString GetProgramIconPath(const wxString& resource)
+{
+    return ExpandPath("%BENCHMARK_DIR%/Images/") + resource.Lower() + ".png";
+}

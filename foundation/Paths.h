@@ -13,3 +13,7 @@ wxFileName ExpandFileName(const wxFileName& fileName);
 
 // Whether a file exists under the expanded full path of the given one.
 bool ExpandedFileExists(const wxFileName& fileName);
+
+// The picture of a program icon by its resource name ("VELMORA_ICON"):
+// "%BENCHMARK_DIR%/Images/" followed by the name in lower case and ".png".
+wxString GetProgramIconPath(const wxString& resource);

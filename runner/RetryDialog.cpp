@@ -1,5 +1,7 @@
 #include "RetryDialog.h"
 
+#include "WindowResources.h"
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/settings.h>
@@ -16,6 +18,7 @@ RetryDialog::RetryDialog(wxWindow* parent, const wxString& title, const wxString
     , m_remaining(countdownSeconds)
     , m_step(stepSeconds)
 {
+    SetIcon(LoadProgramIcon("VELMORA_ICON"));
     auto* picture = new wxStaticBitmap(this, wxID_ANY,
                                        wxArtProvider::GetBitmap(wxART_ERROR, wxART_MESSAGE_BOX, wxSize(32, 32)));
     m_text = new wxStaticText(this, wxID_ANY, wxString());

@@ -305,6 +305,7 @@ void StandAloneApp::CreateWindows()
     m_hud = new HUD();
     m_frame->SetTitle(m_title);
     m_frame->LoadSettings(m_controller->GetControllerState(), m_controller->GetAggregation());
+    m_frame->OfferSystemConfiguration(wxFileExists(ApplicationFile(kSystemConfigFile)));
     SetTopWindow(m_frame);
 }
 
@@ -543,8 +544,11 @@ void StandAloneApp::LaunchResultsViewer(const wxString& resultsFile)
     }
     // An argument vector: the path of the results file is passed as it is.
     std::vector<const char*> arguments;
+    // Each converted buffer points into the string it came from, so both
+    // strings are named and outlive the call.
+    const wxString fullPath = wxFileName(resultsFile).GetFullPath();
     const wxScopedCharBuffer programBytes = program.fn_str();
-    const wxScopedCharBuffer fileBytes = wxFileName(resultsFile).GetFullPath().fn_str();
+    const wxScopedCharBuffer fileBytes = fullPath.fn_str();
     arguments.push_back(programBytes.data());
     if (!resultsFile.empty())
         arguments.push_back(fileBytes.data());
@@ -631,6 +635,10 @@ void StandAloneApp::OnStop(wxCommandEvent&)
 
 void StandAloneApp::OnExitCommand(wxCommandEvent&)
 {
+    // A run that is still going (a remote harness keeps the launcher on
+    // screen) is stopped first, as the Stop command does.
+    if (m_controller != nullptr)
+        m_controller->Abort();
     m_harness.reset();
     Cleanup();
     if (m_hud != nullptr)

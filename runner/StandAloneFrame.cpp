@@ -319,6 +319,11 @@ void StandAloneFrame::LoadSettings(const ControllerState& state, const Aggregati
     m_configureTab->Enable(!state.GetNoAutoConfig());
 }
 
+void StandAloneFrame::OfferSystemConfiguration(bool installed)
+{
+    m_configureTab->Show(installed);
+}
+
 void StandAloneFrame::CollectInput(ControllerState& state, Aggregation& aggregation) const
 {
     state.SetProjectName(m_projectEntry->GetValue());
@@ -350,9 +355,9 @@ int StandAloneFrame::GetMaxProjectNameLength()
 
 wxString StandAloneFrame::GetUserGuidePath(int languageId)
 {
-    return ExpandPath(ChooseText(languageId, "%BENCHMARK_DIR%/Help/Velmora_Tarvik2014_user_guide_CN.mht",
-                                 "%BENCHMARK_DIR%/Help/Velmora_Tarvik2014_user_guide_DE.mht",
-                                 "%BENCHMARK_DIR%/Help/Velmora_Tarvik2014_user_guide.mht"));
+    return ExpandPath(ChooseText(languageId, "%BENCHMARK_DIR%/Help/Velmora_Tarvik2014_user_guide_CN.html",
+                                 "%BENCHMARK_DIR%/Help/Velmora_Tarvik2014_user_guide_DE.html",
+                                 "%BENCHMARK_DIR%/Help/Velmora_Tarvik2014_user_guide.html"));
 }
 
 int StandAloneFrame::ToInteger(const wxString& text)
@@ -520,5 +525,13 @@ void StandAloneFrame::OnClose(wxCloseEvent&)
         delete m_taskbar;
         m_taskbar = nullptr;
     }
-    Destroy();
+    // Closing the launcher (its close box, the window manager) ends the
+    // program as the Exit button does: the application stops a run that is
+    // still going and closes the status window too, which would otherwise
+    // keep the program alive and hidden. A launcher without an application
+    // to take the command simply goes.
+    wxCommandEvent exitCommand(wxEVT_BUTTON, RunnerIds::kExit);
+    exitCommand.SetEventObject(this);
+    if (!ProcessWindowEvent(exitCommand))
+        Destroy();
 }

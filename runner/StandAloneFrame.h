@@ -30,6 +30,9 @@ public:
 
     // Fills the controls from the run's options before the window is shown.
     void LoadSettings(const ControllerState& state, const Aggregation& aggregation);
+    // The Configure tab is offered only when a system configuration program
+    // is installed: without one it could only ever fail.
+    void OfferSystemConfiguration(bool installed);
     // Hands the input to the run's options and the groups' selected flags.
     void CollectInput(ControllerState& state, Aggregation& aggregation) const;
     // Checks the input, telling the user what is wrong; true when the run may start.

@@ -67,15 +67,10 @@ wxFont MakeWindowFont(int languageId, int points, bool bold)
     return wxFont(info);
 }
 
-wxString GetIconPath(const wxString& resource)
-{
-    return ExpandPath("%BENCHMARK_DIR%/Images/") + resource.Lower() + ".png";
-}
-
 wxIcon LoadProgramIcon(const wxString& resource)
 {
     wxIcon icon;
-    const wxBitmap picture = LoadPicture(GetIconPath(resource));
+    const wxBitmap picture = LoadPicture(GetProgramIconPath(resource));
     if (picture.IsOk())
         icon.CopyFromBitmap(picture);
     return icon;

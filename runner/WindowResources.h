@@ -30,8 +30,7 @@ wxBitmap LoadPicture(const wxString& path);
 // glyphs, as the default face may resolve to a Japanese one.
 wxFont MakeWindowFont(int languageId, int points, bool bold = false);
 
-// The programs' icons by resource name ("VELMORA_ICON", "VELMORA_RUN_ICON"):
-// "%BENCHMARK_DIR%/Images/" followed by the name in lower case and ".png".
-// An empty icon when the file is missing.
-wxString GetIconPath(const wxString& resource);
+// The programs' icons by resource name ("VELMORA_ICON", "VELMORA_RUN_ICON"),
+// from the pictures that GetProgramIconPath names; an empty icon when the
+// file is missing.
 wxIcon LoadProgramIcon(const wxString& resource);

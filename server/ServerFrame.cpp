@@ -1,8 +1,12 @@
 #include "ServerFrame.h"
 
 #include "NetLog.h"
+#include "Paths.h"
 #include "ProductIdentity.h"
 
+#include <wx/bitmap.h>
+#include <wx/filename.h>
+#include <wx/icon.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -34,6 +38,7 @@ ServerFrame::ServerFrame()
     : wxFrame(nullptr, wxID_ANY, GetProductName() + " Server", wxDefaultPosition, wxSize(600, 400),
               wxDEFAULT_FRAME_STYLE, "frame")
 {
+    SetIcon(LoadIcon());
     auto* file = new wxMenu;
     file->Append(wxID_ABOUT, "&About\tCtrl-A", "About ServerFrame");
     file->Append(wxID_EXIT, "E&xit\tCtrl-W", "Quit ServerFrame");
@@ -49,6 +54,21 @@ ServerFrame::ServerFrame()
 
     Bind(wxEVT_MENU, &ServerFrame::OnAbout, this, wxID_ABOUT);
     Bind(wxEVT_MENU, &ServerFrame::OnExit, this, wxID_EXIT);
+}
+
+wxIcon ServerFrame::LoadIcon()
+{
+    // The icon resource "VELMORA_ICON" of the installation's pictures; none
+    // when the picture is missing.
+    wxIcon icon;
+    const wxString path = GetProgramIconPath("VELMORA_ICON");
+    if (!wxFileName::FileExists(path))
+        return icon;
+    wxLogNull quiet;
+    const wxBitmap picture(path, wxBITMAP_TYPE_PNG);
+    if (picture.IsOk())
+        icon.CopyFromBitmap(picture);
+    return icon;
 }
 
 wxLog* ServerFrame::CreateLogTarget()

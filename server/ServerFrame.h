@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 
+class wxIcon;
 class wxLog;
 class wxTextCtrl;
 
@@ -25,5 +26,7 @@ protected:
     virtual void ShowMessage(const wxString& text, const wxString& title, long style);
 
 private:
+    static wxIcon LoadIcon();
+
     wxTextCtrl* m_text;
 };

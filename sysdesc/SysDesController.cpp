@@ -162,7 +162,7 @@ void SysDesController::ChooseParser()
     m_parser.reset();
     if (m_document == nullptr)
         return;
-    const Xml2Node report = m_document->FindNode(m_reportPath);
+    const Xml2Node report = HasUsableDocument() ? m_document->FindNode(m_reportPath) : Xml2Node();
     m_reportVersion = report.IsOk() ? report.GetAttribute("Title") : wxString();
     m_parser = SysDesParseFactory::Create(*m_document);
 }

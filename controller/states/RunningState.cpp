@@ -272,8 +272,8 @@ void RunningState::AppendScriptLog(const MessageData& response, const MeasureIte
     wxString existing;
     if (wxFileName::FileExists(fileName))
         ReadText(fileName, existing);
-    const wxScopedCharBuffer bytes = (existing + header + log).utf8_str();
-    if (!AtomicFile::WriteWhole(fileName, std::string_view(bytes.data(), bytes.length())))
+    const std::string bytes = (existing + header + log).utf8_string();
+    if (!AtomicFile::WriteWhole(fileName, bytes))
         wxLogWarning("%s: unable to write the script log %s", kProcess, fileName);
 }
 

@@ -36,6 +36,10 @@ const char* const kTitles[] = {
 
 bool SysDesParseFactory::HasReport(const Xml2Document& document)
 {
+    // A results file of a run that ended before the system description
+    // holds none: that is no fault to report.
+    if (!document.IsValid() || !document.GetRoot().IsOk())
+        return false;
     return document.FindNode(kReportPath).IsOk();
 }
 

@@ -193,6 +193,23 @@ TEST_F(ControllerRunTest, TwoGroupsTwoIterationsWithConditioningAreRatedAndSigne
     EXPECT_EQ(controller.GetControllerState().GetScriptCount(), 6);
 }
 
+TEST_F(ControllerRunTest, DebugScriptLogKeepsOneHeaderPerWorkloadPassInOrder)
+{
+    RunGroups({"A", "B"}, 2, false, true, 0);
+
+    std::ifstream scriptLog(controller.GetControllerState().GetResultsDir().ToStdString() + "scriptlog.txt",
+                            std::ios::binary);
+    const std::string logText((std::istreambuf_iterator<char>(scriptLog)), std::istreambuf_iterator<char>());
+    // The file is the headers in the order the workloads ran, nothing before them.
+    EXPECT_EQ(logText.rfind("// Benchmark: ", 0), 0u) << logText;
+    size_t at = 0;
+    for (const char* pass : {"Scenario: A, Section: scripts, Iteration: 1", "Scenario: B, Section: scripts, Iteration: 1",
+                             "Scenario: A, Section: scripts, Iteration: 2", "Scenario: B, Section: scripts, Iteration: 2"}) {
+        at = logText.find(pass, at);
+        ASSERT_NE(at, std::string::npos) << pass << " missing or out of order in\n" << logText;
+    }
+}
+
 TEST_F(ControllerRunTest, ScriptFailingOnceIsRetriedAfterTheLastCheckpoint)
 {
     RunGroups({"A", "F"}, 1, false, true, 2);

@@ -49,7 +49,7 @@ fi
 
 } // namespace
 
-TinyInstallation::TinyInstallation(const std::string& iterationBlock, const std::string& before)
+TinyInstallation::TinyInstallation(const std::string& iterationBlock, const std::string& before, Dressing dressing)
     : m_source(m_folder.Path() / "source")
     , m_root(m_folder.Path() / "installation")
 {
@@ -57,6 +57,8 @@ TinyInstallation::TinyInstallation(const std::string& iterationBlock, const std:
     // needed; this test's installation is a new one.
     Xml2Schema::ReleaseSearchList();
     WriteSource(iterationBlock, before);
+    if (dressing == Dressing::PicturesAndGuides)
+        CopyPicturesAndGuides();
     const CommandOutcome outcome = RunTool("mkinstall " + ShellQuote(m_root.string()) + " --source "
                                            + ShellQuote(m_source.string()) + " --programs " + ShellQuote(BuildDir()));
     m_buildLog = outcome.out + outcome.err;
@@ -85,6 +87,13 @@ void TinyInstallation::WriteSource(const std::string& iterationBlock, const std:
               "</aggregation>\n");
     WriteFile(m_source / "Config" / "Scenarios" / "T1.xml", kScenario);
     WriteFile(m_source / "Scripts" / "T1" / "work", kScript, true);
+}
+
+void TinyInstallation::CopyPicturesAndGuides() const
+{
+    const fs::path sample = fs::path(SourceDir()) / "installation";
+    for (const char* folder : {"Images", "Help"})
+        fs::copy(sample / folder, m_source / folder, fs::copy_options::recursive);
 }
 
 fs::path TinyInstallation::FindResultsFile() const

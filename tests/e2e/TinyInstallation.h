@@ -13,9 +13,14 @@
 // measurement block is the caller's, so each test lays out the run it needs.
 class TinyInstallation {
 public:
+    // What the installation carries besides the benchmark: nothing, or the
+    // sample installation's pictures and user guides, as a person's has.
+    enum class Dressing { Bare, PicturesAndGuides };
+
     // iterationBlock: the elements inside <iteration>; before: measurements
     // ahead of it. The scenario's script is %BENCHMARK_DIR%/Scripts/T1/work.
-    TinyInstallation(const std::string& iterationBlock, const std::string& before = "");
+    TinyInstallation(const std::string& iterationBlock, const std::string& before = "",
+                     Dressing dressing = Dressing::Bare);
     ~TinyInstallation();
     TinyInstallation(const TinyInstallation&) = delete;
     TinyInstallation& operator=(const TinyInstallation&) = delete;
@@ -31,6 +36,7 @@ public:
 
 private:
     void WriteSource(const std::string& iterationBlock, const std::string& before) const;
+    void CopyPicturesAndGuides() const;
 
     TempDir m_folder;
     std::filesystem::path m_source;

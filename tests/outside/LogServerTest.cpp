@@ -279,7 +279,8 @@ TEST_F(LogServerTest, RecordsAreHandedOutForTheRightKeyOnly)
 
     std::string almost = key;
     almost.back() = almost.back() == 'a' ? 'b' : 'a';
-    for (const char* wrong : {"", "0123456789abcdef0123456789abcdef", almost.c_str(), (key + "x").c_str()}) {
+    const std::string longer = key + "x";
+    for (const char* wrong : {"", "0123456789abcdef0123456789abcdef", almost.c_str(), longer.c_str()}) {
         EXPECT_EQ(library.Count(wrong), -1) << wrong;
         EXPECT_EQ(library.Record(wrong, 0), nullptr) << wrong;
     }

@@ -2,6 +2,9 @@
 #include "RetryDialogPrompt.h"
 #include "WindowTestApp.h"
 
+#include "ScopedEnv.h"
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -33,6 +36,13 @@ protected:
         return wxString();
     }
 };
+
+TEST_F(RetryDialogTest, CarriesTheProgramIcon)
+{
+    ScopedEnv installation("BENCHMARK_DIR", SourceDir() + "/installation");
+    RetryDialog dialog(nullptr, "Tarvik 2014", "Script failed", 120, 1);
+    EXPECT_TRUE(dialog.GetIcon().IsOk());
+}
 
 TEST_F(RetryDialogTest, CountdownTextFollowsTheRemainingSeconds)
 {

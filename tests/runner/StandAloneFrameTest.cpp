@@ -323,9 +323,9 @@ TEST(StandAloneFrameNames, LongestProjectNameAndUserGuideFollowTheSettings)
     }
     ScopedEnv dir("BENCHMARK_DIR", std::string("/opt/tarvik"));
     EXPECT_EQ(StandAloneFrame::GetMaxProjectNameLength(), 104);
-    EXPECT_EQ(StandAloneFrame::GetUserGuidePath(2052), "/opt/tarvik/Help/Velmora_Tarvik2014_user_guide_CN.mht");
-    EXPECT_EQ(StandAloneFrame::GetUserGuidePath(1031), "/opt/tarvik/Help/Velmora_Tarvik2014_user_guide_DE.mht");
-    EXPECT_EQ(StandAloneFrame::GetUserGuidePath(1033), "/opt/tarvik/Help/Velmora_Tarvik2014_user_guide.mht");
+    EXPECT_EQ(StandAloneFrame::GetUserGuidePath(2052), "/opt/tarvik/Help/Velmora_Tarvik2014_user_guide_CN.html");
+    EXPECT_EQ(StandAloneFrame::GetUserGuidePath(1031), "/opt/tarvik/Help/Velmora_Tarvik2014_user_guide_DE.html");
+    EXPECT_EQ(StandAloneFrame::GetUserGuidePath(1033), "/opt/tarvik/Help/Velmora_Tarvik2014_user_guide.html");
 }
 
 // Records the menu commands posted to the application.

@@ -3,6 +3,9 @@
 // their own and run under xvfb-run.
 #include "ServerFrame.h"
 
+#include "ScopedEnv.h"
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -52,6 +55,15 @@ protected:
 
     RecordingFrame* frame;
 };
+
+TEST(ServerFrameIcon, TheWindowCarriesTheProgramIcon)
+{
+    ScopedEnv installation("BENCHMARK_DIR", SourceDir() + "/installation");
+    ServerFrame* frame = new ServerFrame;
+    EXPECT_TRUE(frame->GetIcon().IsOk());
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+}
 
 TEST_F(ServerFrameTest, TheWindowHasItsNameTitleSizeMenuAndLogText)
 {

@@ -104,9 +104,11 @@ std::string BrowserInstallation::SaveResults(const std::string& name, const RunF
     }
     results.GenerateScenarioScores({&group});
     results.GenerateOverallScore({&group});
-    Xml2Document sysinfo;
-    EXPECT_TRUE(sysinfo.ParseFile(SourceDir() + "/tests/sysdesc/fixtures/report-newest.xml", false));
-    results.SetSysInfo(sysinfo.NodeToText(sysinfo.GetRoot()));
+    if (run.withSystemInfo) {
+        Xml2Document sysinfo;
+        EXPECT_TRUE(sysinfo.ParseFile(SourceDir() + "/tests/sysdesc/fixtures/report-newest.xml", false));
+        results.SetSysInfo(sysinfo.NodeToText(sysinfo.GetRoot()));
+    }
     const std::string file = m_dir.File(name);
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     EXPECT_TRUE(results.Save(file));

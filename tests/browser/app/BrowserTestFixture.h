@@ -41,6 +41,8 @@ struct RunFixture {
     std::vector<std::string> scenarios = {"Office Productivity", "Media Creation", "Data/Financial Analysis"};
     int iterations = 2;
     double score = 1200;
+    // Runs that end before the system description (or skip it) have none.
+    bool withSystemInfo = true;
 };
 
 // An installation with the results schema and the pictures of the three

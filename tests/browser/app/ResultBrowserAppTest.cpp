@@ -187,6 +187,19 @@ TEST_F(ResultBrowserAppTest, StartUpListsNewestFirstAndShowsTheLastFile)
     }
 }
 
+TEST_F(ResultBrowserAppTest, AResultsFileWithoutSystemInformationOpensWithoutAWarning)
+{
+    RunFixture run;
+    run.withSystemInfo = false;
+    const std::string file = m_install.SaveResults("nosysinfo.fdr", run);
+    LogCapture log;
+    ASSERT_TRUE(TestApp().StartUp(Arguments({file})));
+    EXPECT_NE(Frame().GetReportText().find("Lab Run"), wxString::npos);
+    for (const LogCapture::Record& record : log.Records())
+        EXPECT_GT(record.level, wxLOG_Warning) << record.text;
+    EXPECT_TRUE(TestApp().messages.empty());
+}
+
 TEST_F(ResultBrowserAppTest, ForeignOrTamperedFileIsRefusedAndTheOthersStay)
 {
     RunFixture foreign;
