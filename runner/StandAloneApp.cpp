@@ -490,8 +490,12 @@ void StandAloneApp::Cleanup()
         wxLogVerbose("%s: could not delete controller state file", "StandAloneApp::Cleanup");
         return;
     }
+    // The files the harness state lists are put back from their encrypted
+    // copies before the list goes: a run killed in the middle of a workload
+    // must not leave its inputs decrypted.
     const wxString harnessFile = ExpandPath(HarnessState::GetDefaultFileName());
-    if (wxFileExists(harnessFile) && !wxRemoveFile(harnessFile))
+    if (wxFileExists(harnessFile) && !HarnessState::CleanUpAtStartup(harnessFile) && wxFileExists(harnessFile)
+        && !wxRemoveFile(harnessFile))
         wxLogVerbose("%s: could not delete harness state file", "StandAloneApp::Cleanup");
 }
 
