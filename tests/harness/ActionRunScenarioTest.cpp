@@ -11,6 +11,7 @@
 #include "actions/ActionRunScenario.h"
 
 #include "LogCapture.h"
+#include "ProcessLife.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestPaths.h"
@@ -39,17 +40,6 @@ struct ScriptSpec {
     long idle = -1;
     std::string arguments;  // written after the script's path in the scenario
 };
-
-// Whether a process still runs (a zombie awaiting its reaping does not count).
-bool IsAlive(long pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text))
-        return false;
-    const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
 
 // The run's installation: the scenario schema, the logger library in its bin
 // folder, and a folder for the scripts and what they leave behind.
