@@ -435,10 +435,12 @@ TEST_P(SavedBeforeRestartTest, KeepsTheSystemDescription)
         EXPECT_TRUE(onDisk->Read(controller.GetControllerState().GetResultsFileName(), true));
         stateOnDisk = std::make_unique<ControllerState>();
         EXPECT_TRUE(stateOnDisk->Read(ControllerState::GetDefaultFileName(), true));
-        fake.Respond(request, 0);
         if (request.GetId() == MI::kReboot) {
+            // The harness machine restarts: gone, and back at once.
             fake.transport.Disconnect();
             fake.transport.Connect();
+        } else {
+            fake.Respond(request, 0);
         }
         return false;
     };
@@ -451,7 +453,7 @@ TEST_P(SavedBeforeRestartTest, KeepsTheSystemDescription)
     EXPECT_EQ(description.GetRoot().GetName(), "sysinfo");
     EXPECT_GT(description.GetRoot().ChildCount(), 0);
     EXPECT_TRUE(stateOnDisk->GetResume());
-    EXPECT_EQ(stateOnDisk->GetScreenResolution(), "1920 x 1080");
+    EXPECT_EQ(stateOnDisk->GetScreenResolution(), "1920 x 1080 @ 60 Hz");
     EXPECT_EQ(SavedResults()->GetErrorCode(), 0);
 }
 
