@@ -13,6 +13,7 @@
 #include <wx/image.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -93,6 +94,18 @@ protected:
     // (inside one iteration block) and starts the run.
     void Start(const std::string& measures, int retryMax = 0)
     {
+        Prepare(controller, measures, "proj");
+        controller.GetControllerState().SetRetryMax(retryMax);
+        controller.SetReconnectDelays({1, 1, 1});
+        controller.SetRetryPrompt(&prompt);
+        controller.Initialize();
+        ASSERT_TRUE(controller.Run());
+    }
+
+    // Gives the controller an aggregation with these measurements (inside one
+    // iteration block) and the options of a new run of the project.
+    void Prepare(Controller& target, const std::string& measures, const wxString& project)
+    {
         m_root.Write("run.agt", "<aggregation><name>t</name><version>1</version><groups/><measure><iteration>"
                                     + measures + "</iteration></measure></aggregation>");
         auto* aggregation = new Aggregation;
@@ -100,13 +113,8 @@ protected:
         aggregation->Rewind();
         aggregation->SetIterations(1);
         aggregation->SetCurrentIteration(1);
-        controller.SetAggregation(aggregation);
-        PrepareRunState(controller.GetControllerState(), "proj", 1, false);
-        controller.GetControllerState().SetRetryMax(retryMax);
-        controller.SetReconnectDelays({1, 1, 1});
-        controller.SetRetryPrompt(&prompt);
-        controller.Initialize();
-        ASSERT_TRUE(controller.Run());
+        target.SetAggregation(aggregation);
+        PrepareRunState(target.GetControllerState(), project, 1, false);
     }
 
     bool Finish() { return RunUntilDone(m_pump, controller); }
@@ -495,82 +503,60 @@ TEST_F(ControllerTransitionsTest, SwitchedOffMeasurementsAreSkipped)
     EXPECT_EQ(harness.requestIds, (std::vector<int>{MI::kSetOptions, MI::kCheckpoint, MI::kCleanPrefetchFolder}));
 }
 
-// Answers that do not fit the request in flight end the run.
-TEST_F(ControllerTransitionsTest, ResponsesThatDoNotFitEndTheRun)
+// Controller errors of the running and connected states: an answer that
+// does not fit the request in flight, and the project folder or the results
+// file that cannot be written before the first measurement.
+TEST_F(ControllerTransitionsTest, ControllerErrorsEndTheRunWithTheirCode)
 {
+    // Answers the settings check with a message of that id.
+    const auto answerWith = [](int id) {
+        return [id](FakeHarness& fake, const MessageData&) {
+            MessageData wrong(id);
+            wrong.SetInt("status", 0);
+            fake.transport.Send(wrong, true);
+            return false;
+        };
+    };
+    const fs::path results = m_root.Path() / "Results";
     const struct {
         const char* name;
-        int answerId;  // sent in place of the answer to the settings check
+        FakeHarness::Rule verifyRule;
+        std::function<void(const fs::path& resultsFile)> spoil;
         int expectedCode;
     } cases[] = {
-        {"answer to another request", ResponseIdFor(MI::kIdle), 2005},
-        {"neither response, status nor log", MI::kVerifySettings, 2004},
+        {"answer to another request", answerWith(ResponseIdFor(MI::kIdle)), nullptr, 2005},
+        {"neither response, status nor log", answerWith(MI::kVerifySettings), nullptr, 2004},
+        // A folder where the results file goes.
+        {"results file cannot be written", nullptr, [](const fs::path& file) { fs::create_directories(file); }, 2008},
+        // A file where the project folder goes.
+        {"project folder cannot be made", nullptr,
+         [](const fs::path& file) { std::ofstream(file.parent_path().string()) << "not a folder"; }, 2009},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        fs::remove_all(results);
+        fs::create_directories(results);
         Controller local{&owner, 7, "test"};
         auto* end = new LocalMessage(&local, MI::kControllerEventId);
         local.SetTransport(end);
         FakeHarness fake(end);
-        const int answerId = c.answerId;
-        fake.rules[MI::kVerifySettings] = [answerId](FakeHarness& self, const MessageData&) {
-            MessageData wrong(answerId);
-            wrong.SetInt("status", 0);
-            self.transport.Send(wrong, true);
-            return false;
-        };
-        m_root.Write("run.agt", "<aggregation><name>t</name><version>1</version><groups/><measure><iteration>"
-                                "<checkpoint/><verifysettings/></iteration></measure></aggregation>");
-        auto* aggregation = new Aggregation;
-        ASSERT_TRUE(aggregation->Read(m_root.File("run.agt"), false));
-        aggregation->Rewind();
-        aggregation->SetIterations(1);
-        aggregation->SetCurrentIteration(1);
-        local.SetAggregation(aggregation);
-        PrepareRunState(local.GetControllerState(), "proj", 1, false);
-        local.Initialize();
-        ASSERT_TRUE(local.Run());
-        ASSERT_TRUE(RunUntilDone(m_pump, local));
-        ResultsFile saved;
-        ASSERT_TRUE(saved.Read(local.GetControllerState().GetResultsFileName(), true));
-        EXPECT_EQ(saved.GetErrorCode(), c.expectedCode);
-    }
-}
-
-// Before the first measurement the connected state makes the project folder
-// and saves the results file; either failure ends the run with its code.
-TEST_F(ControllerTransitionsTest, ConnectedStateFailuresAreRecordedInTheControllerState)
-{
-    const struct {
-        const char* name;
-        int expectedCode;
-    } cases[] = {{"results file cannot be written", 2008}, {"project folder cannot be made", 2009}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Controller local{&owner, 7, "test"};
-        auto* end = new LocalMessage(&local, MI::kControllerEventId);
-        local.SetTransport(end);
-        FakeHarness fake(end);
-        m_root.Write("run.agt", "<aggregation><name>t</name><version>1</version><groups/><measure><iteration>"
-                                "<checkpoint/></iteration></measure></aggregation>");
-        auto* aggregation = new Aggregation;
-        ASSERT_TRUE(aggregation->Read(m_root.File("run.agt"), false));
-        aggregation->Rewind();
-        aggregation->SetIterations(1);
-        aggregation->SetCurrentIteration(1);
-        local.SetAggregation(aggregation);
+        if (c.verifyRule)
+            fake.rules[MI::kVerifySettings] = c.verifyRule;
+        Prepare(local, "<checkpoint/><verifysettings/>", "proj");
         ControllerState& state = local.GetControllerState();
-        PrepareRunState(state, c.expectedCode == 2008 ? "blocked" : "nofolder", 1, false);
-        const fs::path resultsFile = state.GetResultsFileName().ToStdString();
-        if (c.expectedCode == 2008)
-            fs::create_directories(resultsFile);  // a folder where the file goes
-        else
-            m_root.Write(fs::relative(resultsFile.parent_path(), m_root.Path()).string(), "a file, not a folder");
+        if (c.spoil)
+            c.spoil(state.GetResultsFileName().ToStdString());
         local.Initialize();
         ASSERT_TRUE(local.Run());
         ASSERT_TRUE(RunUntilDone(m_pump, local));
         EXPECT_EQ(state.GetErrorCode(), c.expectedCode);
-        EXPECT_EQ(fake.requestIds, (std::vector<int>{MI::kSetOptions}));
+        if (c.verifyRule) {
+            ResultsFile saved;
+            ASSERT_TRUE(saved.Read(state.GetResultsFileName(), true));
+            EXPECT_EQ(saved.GetErrorCode(), c.expectedCode);
+        } else {
+            EXPECT_EQ(fake.requestIds, (std::vector<int>{MI::kSetOptions}));
+        }
     }
 }
 
