@@ -139,7 +139,7 @@ void ActionRunScenario::DoWork()
         Done();
         return;
     }
-    const double timeoutMs = std::trunc(m_scenario->GetTimeout() * 1000.0 * TimeoutMultiplier());
+    const double timeoutMs = std::trunc(m_scenario->GetTimeout() * 1000.0 * GetTimeoutMultiplier());
     m_timeoutTimer.StartOnce(static_cast<int>(std::clamp(timeoutMs, 1.0, static_cast<double>(INT_MAX))));
 
     SendProgressOfRun();
