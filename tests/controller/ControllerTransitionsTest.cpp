@@ -2,6 +2,7 @@
 
 #include "ErrorCodeTable.h"
 #include "Xml2Document.h"
+#include "StatusEvent.h"
 #include "states/ErrorState.h"
 
 #include "LogCapture.h"
