@@ -307,36 +307,55 @@ int Aggregation::GetTotalScripts(bool checkSignatures, bool conditioning) const
 bool Aggregation::NavigateToLastCheckpoint()
 {
     constexpr char kMethod[] = "Aggregation::NavigateToLastCheckpoint";
-    const MeasureItem* failed = GetCurrentMeasure();
-    const bool failedInIteration = failed != nullptr && failed->inIteration;
     wxLogVerbose("%s: look for last good checkpoint", kMethod);
-    if (failed == nullptr) {
+    if (GetCurrentMeasure() == nullptr) {
         wxLogVerbose("%s: no checkpoints were found, unable to perform retry", kMethod);
         return false;
     }
-    size_t position = m_current;
-    for (;; --position) {
+    const std::optional<size_t> checkpoint = FindRetryCheckpoint(m_current, true);
+    if (!checkpoint)
+        return false;
+    wxLogVerbose("%s: retry measurement index is %d", kMethod, m_measures[*checkpoint]->index);
+    m_current = *checkpoint;
+    return true;
+}
+
+std::optional<size_t> Aggregation::FindRetryCheckpoint(size_t failed, bool log) const
+{
+    constexpr char kMethod[] = "Aggregation::NavigateToLastCheckpoint";
+    const bool failedInIteration = m_measures[failed]->inIteration;
+    for (size_t position = failed;; --position) {
         const MeasureItem& measure = *m_measures[position];
-        if (position == 0) {
+        if (log && position == 0) {
             wxLogVerbose("%s: no checkpoints were found", kMethod);
             wxLogVerbose("%s: current measurement index %d", kMethod, measure.index);
-        } else {
+        } else if (log) {
             wxLogVerbose("%s: retry measurement type is %s", kMethod, measure.type);
         }
         // A retry never starts on the other side of the iteration block's edge,
         // not even from the file's first measurement.
         if (measure.inIteration != failedInIteration) {
-            wxLogVerbose("%s: crossed iteration boundaries", kMethod);
-            return false;
+            if (log)
+                wxLogVerbose("%s: crossed iteration boundaries", kMethod);
+            return std::nullopt;
         }
         if (measure.type == kCheckpointType)
-            break;
+            return position;
         if (position == 0) {
-            wxLogVerbose("%s: no checkpoints were found, unable to perform retry", kMethod);
-            return false;
+            if (log)
+                wxLogVerbose("%s: no checkpoints were found, unable to perform retry", kMethod);
+            return std::nullopt;
         }
     }
-    wxLogVerbose("%s: retry measurement index is %d", kMethod, m_measures[position]->index);
-    m_current = position;
-    return true;
+}
+
+std::vector<const MeasureItem*> Aggregation::FindUnretryableMeasures() const
+{
+    // Only scenario runs end with script errors, the errors that are retried.
+    std::vector<const MeasureItem*> found;
+    for (size_t position = 0; position < m_measures.size(); ++position) {
+        if (m_measures[position]->type == kScenarioType && !FindRetryCheckpoint(position, false))
+            found.push_back(m_measures[position].get());
+    }
+    return found;
 }

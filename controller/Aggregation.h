@@ -4,6 +4,9 @@
 #include "GroupItem.h"
 #include "MeasureItem.h"
 
+#include <optional>
+#include <vector>
+
 #include <wx/string.h>
 
 #include <cstddef>
@@ -54,6 +57,10 @@ public:
     // retry starts from, within the same part of the run (inside or outside
     // the iteration block). False, position unchanged, when there is none.
     bool NavigateToLastCheckpoint();
+    // The measurements whose script errors could not be retried: scenario
+    // runs with no checkpoint before them on their side of the iteration
+    // block's edge. Empty for a well-formed benchmark.
+    std::vector<const MeasureItem*> FindUnretryableMeasures() const;
 
     // The action identifier a measurement type becomes; 0 for an unknown type.
     static int GetActionId(const wxString& type);
@@ -65,6 +72,9 @@ private:
     GroupItem* FindGroup(const wxString& id) const;
     bool IsSkipped(size_t position) const;
     MeasureItem* StartNextIteration();
+    // The position of the checkpoint a retry of the measurement at failed
+    // starts from; logs the search when asked to.
+    std::optional<size_t> FindRetryCheckpoint(size_t failed, bool log) const;
 
     wxString m_name;
     wxString m_version;

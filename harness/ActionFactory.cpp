@@ -11,7 +11,6 @@
 #include "actions/ActionGetSystemDescription.h"
 #include "actions/ActionGetVersion.h"
 #include "actions/ActionIdle.h"
-#include "actions/ActionNotAvailable.h"
 #include "actions/ActionOff.h"
 #include "actions/ActionPowerTimeouts.h"
 #include "actions/ActionProcessIdleTasks.h"
@@ -144,13 +143,8 @@ std::unique_ptr<Action> ActionFactory::Construct(int requestId, wxEvtHandler* ha
     case MI::kRunSystemConfig:
         return std::make_unique<ActionRunSystemConfig>(handler, eventId);
     default:
-        break;
-    }
-    // The actions not carried yet answer with a clear failure of their own.
-    const wxString name = ClassNameFor(requestId);
-    if (name.empty())
         return nullptr;
-    return std::make_unique<ActionNotAvailable>(handler, eventId, requestId, name);
+    }
 }
 
 std::unique_ptr<Action> ActionFactory::Create(const MessageData& request, wxEvtHandler* handler, int eventId,

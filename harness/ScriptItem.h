@@ -8,7 +8,8 @@ class ScriptProcess;
 // how it is launched, and the pause that follows it.
 class ScriptItem {
 public:
-    // The name is taken from the path once, after expansion of %VAR% references.
+    // The name is taken once from the line's program (its first word), after
+    // expansion of %VAR% references; the words after it are its arguments.
     explicit ScriptItem(const wxString& path, bool concurrent = false, bool background = false);
 
     const wxString& GetPath() const { return m_path; }

@@ -10,6 +10,23 @@
 namespace {
 
 const wxString kDelimiter = "%%";
+// A '%' inside a key or value travels as "%25", so that no token can hold
+// the delimiter or end in half of it ("Battery 100%" followed by the
+// delimiter would otherwise read as "Battery 100" and a stray key).
+const wxString kPercent = "%";
+const wxString kEscapedPercent = "%25";
+
+wxString Escape(wxString text)
+{
+    text.Replace(kPercent, kEscapedPercent);
+    return text;
+}
+
+wxString Unescape(wxString text)
+{
+    text.Replace(kEscapedPercent, kPercent);
+    return text;
+}
 
 // Base-10 conversion in the manner of strtol: the leading number (0 when there
 // is none) goes to value; true only when the whole text was a number in range.
@@ -146,7 +163,7 @@ bool MessageData::Serialize(wxString& text) const
 {
     text = wxString::Format("%d", m_id);
     for (const auto& [key, value] : m_values)
-        text << kDelimiter << key << kDelimiter << value;
+        text << kDelimiter << Escape(key) << kDelimiter << Escape(value);
     return true;
 }
 
@@ -158,8 +175,8 @@ bool MessageData::Deserialize(const wxString& text)
     ConvertLong(NextToken(text, position), id);
     m_id = static_cast<int>(id);
     while (position < text.length()) {
-        const wxString key = NextToken(text, position);
-        m_values[key] = NextToken(text, position);
+        const wxString key = Unescape(NextToken(text, position));
+        m_values[key] = Unescape(NextToken(text, position));
     }
     return true;
 }

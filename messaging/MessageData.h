@@ -42,7 +42,8 @@ public:
     // Whether the value parsed into a usable document.
     bool GetXml(const wxString& key, Xml2Document& document) const;
 
-    // Text form: the id, then "%%key%%value" for every entry, unescaped.
+    // Text form: the id, then "%%key%%value" for every entry, with each '%'
+    // of a key or value written as "%25" so that every text round-trips.
     bool Serialize(wxString& text) const;
     bool Deserialize(const wxString& text);
 

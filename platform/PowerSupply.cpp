@@ -66,13 +66,23 @@ void PowerSupply::ReadSupply(const wxString& folder)
         m_mainsOnline = m_mainsOnline || FirstLine(folder + "/online") == "1";
         return;
     }
-    if (type != "Battery" || FirstLine(folder + "/present") == "0")
+    // Wireless mice, keyboards and headsets report their batteries here too,
+    // with scope "Device"; only the batteries that power the machine count.
+    if (type != "Battery" || FirstLine(folder + "/present") == "0" || FirstLine(folder + "/scope") == "Device")
         return;
     Battery battery;
     battery.name = folder.AfterLast('/');
     battery.designed = Capacity(folder, "full_design");
     battery.fullCharged = Capacity(folder, "full");
     battery.current = Capacity(folder, "now");
+    double percent = 0.0;
+    if (battery.fullCharged <= 0.0 && FirstLine(folder + "/capacity").ToCDouble(&percent)) {
+        // Some batteries give only their charge in percent; taken as parts of
+        // a full charge of 100, which a worn battery has not lost.
+        battery.designed = 100.0;
+        battery.fullCharged = 100.0;
+        battery.current = percent;
+    }
     const wxString status = FirstLine(folder + "/status");
     battery.onAcLine = status == "Charging" || status == "Full" || status == "Not charging";
     m_batteryOnAcLine = battery.onAcLine;

@@ -1,5 +1,7 @@
 #include "SuspendWatch.h"
 
+#include "SleepDelayLock.h"
+
 #include <wx/log.h>
 
 #include <gio/gio.h>
@@ -23,6 +25,10 @@ struct SuspendWatch::Worker {
     std::condition_variable ready;
     bool started = false;
     bool watching = false;
+    GDBusConnection* bus = nullptr;
+    // Held between wake-up and the next announcement of a suspend; only the
+    // worker thread touches it.
+    std::unique_ptr<SleepDelayLock> delayLock;
 
     ~Worker()
     {
@@ -84,12 +90,13 @@ void SuspendWatch::Run()
                 if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)")))
                     return;
                 g_variant_get(parameters, "(b)", &starting);
-                if (!starting)
-                    return;
-                auto* watch = static_cast<SuspendWatch*>(self);
-                watch->m_target.CallAfter(watch->m_onSuspend);
+                static_cast<SuspendWatch*>(self)->OnPrepareForSleep(starting != FALSE);
             },
             this, nullptr);
+    }
+    if (subscription != 0) {
+        m_worker->bus = bus;
+        m_worker->delayLock = SleepDelayLock::Take(bus);
     }
     {
         std::lock_guard lock(m_worker->mutex);
@@ -98,10 +105,28 @@ void SuspendWatch::Run()
     }
     m_worker->ready.notify_all();
     g_main_loop_run(m_worker->loop);
+    m_worker->delayLock.reset();
     if (bus != nullptr) {
         if (subscription != 0)
             g_dbus_connection_signal_unsubscribe(bus, subscription);
         g_object_unref(bus);
     }
     g_main_context_pop_thread_default(m_worker->context);
+}
+
+void SuspendWatch::OnPrepareForSleep(bool starting)
+{
+    if (!starting) {
+        // Awake again: the next suspend must wait for the callback too.
+        if (!m_worker->delayLock)
+            m_worker->delayLock = SleepDelayLock::Take(m_worker->bus);
+        return;
+    }
+    // The lock travels with the call and is released once the callback has
+    // run (or with the call, should its target go away first).
+    std::shared_ptr<SleepDelayLock> lock(std::move(m_worker->delayLock));
+    m_target.CallAfter([callback = m_onSuspend, lock]() mutable {
+        callback();
+        lock.reset();
+    });
 }

@@ -13,6 +13,10 @@
 // runs on the main thread. Signals are taken only from the owner of logind's
 // bus name. When no system bus is reachable the watch stays idle: there is
 // nothing to be told.
+//
+// While it watches, the watch holds a sleep delay lock, so that the machine
+// does not sleep before the callback has run; the lock is released once it
+// has, and taken again when the machine has woken up.
 class SuspendWatch {
 public:
     SuspendWatch(wxEvtHandler& target, std::function<void()> onSuspend);
@@ -27,6 +31,8 @@ public:
 private:
     struct Worker;
     void Run();
+    // On the worker thread, for each PrepareForSleep announcement.
+    void OnPrepareForSleep(bool starting);
 
     wxEvtHandler& m_target;
     std::function<void()> m_onSuspend;

@@ -21,6 +21,7 @@
 #include "RunnerIds.h"
 #include "StandAloneFrame.h"
 #include "StatusEvent.h"
+#include "TimeoutMultiplier.h"
 #include "UserMessages.h"
 #include "WindowActivation.h"
 #include "states/StateKinds.h"
@@ -181,9 +182,8 @@ void StandAloneApp::EnterApplicationFolder()
 
 void StandAloneApp::ReportTimeoutMultiplier()
 {
-    wxString text;
-    double multiplier = 1.0;
-    if (wxGetEnv("BENCHMARK_TIMEOUT_MULT", &text) && text.ToCDouble(&multiplier) && multiplier != 1.0)
+    const double multiplier = GetTimeoutMultiplier();
+    if (multiplier != 1.0)
         wxLogVerbose("%s: timeout multiplier set to %.2f", "StandAloneApp::OnInit", multiplier);
 }
 
@@ -491,8 +491,12 @@ void StandAloneApp::Cleanup()
         wxLogVerbose("%s: could not delete controller state file", "StandAloneApp::Cleanup");
         return;
     }
+    // The files the harness state lists are put back from their encrypted
+    // copies before the list goes: a run killed in the middle of a workload
+    // must not leave its inputs decrypted.
     const wxString harnessFile = ExpandPath(HarnessState::GetDefaultFileName());
-    if (wxFileExists(harnessFile) && !wxRemoveFile(harnessFile))
+    if (wxFileExists(harnessFile) && !HarnessState::CleanUpAtStartup(harnessFile) && wxFileExists(harnessFile)
+        && !wxRemoveFile(harnessFile))
         wxLogVerbose("%s: could not delete harness state file", "StandAloneApp::Cleanup");
 }
 

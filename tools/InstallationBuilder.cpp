@@ -205,7 +205,20 @@ bool InstallationBuilder::ProtectScenarios()
             return false;
     }
     RemoveUnusedScenarios(done);
+    WarnAboutUnretryableMeasures(aggregation);
     return true;
+}
+
+void InstallationBuilder::WarnAboutUnretryableMeasures(const Aggregation& aggregation)
+{
+    // Such a benchmark still runs, but a script error there ends the run
+    // instead of being retried; tests of that case build one on purpose.
+    for (const MeasureItem* measure : aggregation.FindUnretryableMeasures())
+        m_warnings.Add(wxString::Format(
+            "Config/%s: measurement %d (%s, section \"%s\", group %s) has no checkpoint before it on its side of "
+            "the iteration block; a script error there cannot be retried",
+            kAggregationName, measure->index, measure->type, measure->section,
+            measure->group != nullptr ? measure->group->id : wxString("none")));
 }
 
 void InstallationBuilder::RemoveUnusedScenarios(const std::set<wxString>& used)

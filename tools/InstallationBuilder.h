@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <set>
 
+class Aggregation;
+
 // Builds a complete, signed installation from the installation sources:
 // copies the tree and the programs that have been built, generates the
 // workload inputs, encrypts the files the scenarios keep encrypted, fills
@@ -26,6 +28,8 @@ public:
     const wxString& Error() const { return m_error; }
     // What the build did, one line per step, for the user.
     const wxArrayString& Report() const { return m_report; }
+    // What the user should mend in the sources although the build succeeded.
+    const wxArrayString& Warnings() const { return m_warnings; }
 
 private:
     bool Fail(const wxString& reason);
@@ -37,6 +41,7 @@ private:
     bool ProtectScenario(const wxString& scenarioFile);
     void RemoveUnusedScenarios(const std::set<wxString>& used);
     bool SignAggregation();
+    void WarnAboutUnretryableMeasures(const Aggregation& aggregation);
     void MakeReadOnly();
 
     std::filesystem::path AggregationFile() const;
@@ -44,6 +49,7 @@ private:
     Options m_options;
     wxString m_error;
     wxArrayString m_report;
+    wxArrayString m_warnings;
     // Files the harness rewrites during a run (encrypted workload inputs).
     std::set<std::filesystem::path> m_writableFiles;
 };

@@ -52,5 +52,7 @@ int MkinstallVerb::Run(const std::vector<wxString>& arguments)
     }
     for (const wxString& line : builder.Report())
         PrintLine(line);
+    for (const wxString& warning : builder.Warnings())
+        PrintError(Name(), "warning: " + warning);
     return kExitSuccess;
 }

@@ -4,6 +4,7 @@
 #include "ReportBuilder.h"
 #include "ReportPrintMarkup.h"
 #include "ResultsFile.h"
+#include "SchemaInstallation.h"
 #include "SysDesController.h"
 #include "ToolOutput.h"
 #include "UiLanguage.h"
@@ -303,9 +304,13 @@ int ResultsVerb::Load(const wxString& fileName, bool noVerify, ResultsFile& resu
         PrintError(fileName, "no such file");
         return kExitBadInput;
     }
+    if (SchemaInstallation::AdoptFor(fileName, "Results.xsd").empty()) {
+        PrintError(fileName, "Results.xsd was found neither in BENCHMARK_DIR, nor in an installation around the "
+                             "file, nor in this tool's installation");
+        return kExitBadInput;
+    }
     if (!results.Read(fileName, false)) {
-        PrintError(fileName, "not a readable results file (not XML, or not valid against Results.xsd; "
-                             "is BENCHMARK_DIR set?)");
+        PrintError(fileName, "not a readable results file (not XML, or not valid against Results.xsd)");
         return kExitBadInput;
     }
     verified = results.CheckSignature();

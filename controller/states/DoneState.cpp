@@ -21,6 +21,13 @@ int DoneState::Enter()
     ResultsFile& results = m_controller.GetResultsFile();
     results.SetCompletionDate(wxDateTime::Now());
     results.SetValid(true);
+    // The error that ended the run always reaches the results file, also when
+    // the error state was left early (the harness went away before its
+    // screen capture arrived).
+    if (state.GetErrorCode() != 0 && results.GetErrorCode() == 0) {
+        results.SetErrorCode(state.GetErrorCode());
+        results.SetErrorMessage(state.GetErrorMessage());
+    }
     state.SetCompletedRun(true);
     state.SetExpectedDisconnect(true);
     // A reboot that follows is then taken as expected by the restarted runner.

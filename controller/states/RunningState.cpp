@@ -175,7 +175,9 @@ bool RunningState::CreateMessageData(MeasureItem& measure, MessageData& request)
         state.SetExpectedDisconnect(true);
         state.SetRebootScriptCount(state.GetScriptCount());
         m_controller.FlushLog();
-        if (!SaveControllerState())
+        // The results file too: what it holds only in memory (the system
+        // description) would not survive the restart otherwise.
+        if (!SaveControllerState() || !SaveResultsFile())
             return false;
         request.SetBool("noreboot", state.GetNoReboot());
         request.SetBool("debug", state.GetDebug());
@@ -241,7 +243,10 @@ bool RunningState::CreateMessageData(MeasureItem& measure, MessageData& request)
         if (!SaveControllerState())
             return false;
         wxLogVerbose("%s: saving results file", kCreate);
-        m_controller.GetResultsFile().SetSysInfo("<sysinfo/>");
+        // A description gathered earlier is kept; the empty element only
+        // marks that none was.
+        if (m_controller.GetResultsFile().GetSysInfo().empty())
+            m_controller.GetResultsFile().SetSysInfo("<sysinfo/>");
         if (!SaveResultsFile())
             return false;
         m_controller.FlushLog();

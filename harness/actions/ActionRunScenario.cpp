@@ -3,8 +3,10 @@
 #include "ErrorCodeTable.h"
 #include "MessageIds.h"
 #include "Paths.h"
+#include "TimeoutMultiplier.h"
 #include "UserInput.h"
 
+#include <wx/cmdline.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
@@ -15,23 +17,11 @@
 
 namespace {
 
-constexpr const char* kTimeoutMultiplierSetting = "BENCHMARK_TIMEOUT_MULT";
 // Codes up to this one are the scripts' own failures, explained by the last
 // "ERROR" record they logged; larger ones are system faults (a crash code).
 constexpr int kLastScriptErrorCode = 0x40000000;
 constexpr int kLastPlainExitCode = 255;
 constexpr int kUnknownScriptError = 3000;
-
-// The multiplier of the section's time-out: 1.0 unless the setting holds a
-// number.
-double TimeoutMultiplier()
-{
-    wxString text;
-    double multiplier = 1.0;
-    if (wxGetEnv(kTimeoutMultiplierSetting, &text) && text.ToCDouble(&multiplier))
-        return multiplier;
-    return 1.0;
-}
 
 // The address goes into the path of a program that is started; only the
 // characters of an IPv4 or IPv6 address may come in that way.
@@ -149,7 +139,7 @@ void ActionRunScenario::DoWork()
         Done();
         return;
     }
-    const double timeoutMs = std::trunc(m_scenario->GetTimeout() * 1000.0 * TimeoutMultiplier());
+    const double timeoutMs = std::trunc(m_scenario->GetTimeout() * 1000.0 * GetTimeoutMultiplier());
     m_timeoutTimer.StartOnce(static_cast<int>(std::clamp(timeoutMs, 1.0, static_cast<double>(INT_MAX))));
 
     SendProgressOfRun();
@@ -171,34 +161,41 @@ void ActionRunScenario::DoWork()
     }
 }
 
-wxString ActionRunScenario::CommandFor(const ScriptItem& script, bool& usable) const
+bool ActionRunScenario::WordsFor(const ScriptItem& script, std::vector<wxString>& words) const
 {
-    wxString command = ExpandPath(script.GetPath());
-    usable = true;
-    if (command.Contains("$IPADDRESS")) {
-        if (!IsPlainAddress(m_wirelessAddress)) {
-            wxLogVerbose("%s: refusing wireless address %s for script %s", "ActionRunScenario::Launch",
-                         m_wirelessAddress, script.GetName());
-            usable = false;
+    // Split before expanding, so that an installation folder with blanks in
+    // its name stays one word.
+    const wxArrayString pieces = wxCmdLineParser::ConvertStringToArgs(script.GetPath(), wxCMD_LINE_SPLIT_UNIX);
+    words.clear();
+    for (const wxString& piece : pieces) {
+        wxString word = ExpandPath(piece);
+        if (word.Contains("$IPADDRESS")) {
+            if (!IsPlainAddress(m_wirelessAddress)) {
+                wxLogVerbose("%s: refusing wireless address %s for script %s", "ActionRunScenario::Launch",
+                             m_wirelessAddress, script.GetName());
+                return false;
+            }
+            word.Replace("$IPADDRESS", m_wirelessAddress);
         }
-        command.Replace("$IPADDRESS", m_wirelessAddress);
+        words.push_back(word);
     }
-    return command;
+    return !words.empty();
 }
 
 bool ActionRunScenario::LaunchOne(ScriptItem& script)
 {
-    bool usable = false;
-    const wxString command = CommandFor(script, usable);
-    if (!usable)
+    std::vector<wxString> words;
+    if (!WordsFor(script, words))
         return false;
+    const wxString command = words.front();
+    const std::vector<wxString> arguments(words.begin() + 1, words.end());
     std::unique_ptr<ScriptProcess> process = ScriptProcess::Create(*this);
     if (!process) {
         wxLogVerbose("%s: failed to allocate new process", "ActionRunScenario::Launch");
         return false;
     }
     script.SetProcess(process.get());
-    const long pid = process->Start(command);
+    const long pid = process->StartWithArguments(command, arguments);
     if (pid < 1) {
         wxLogVerbose("%s: failed to launch script %s", "ActionRunScenario::Launch", script.GetName());
         script.SetProcess(nullptr);

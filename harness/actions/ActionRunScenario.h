@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 // Runs one section of a scenario: launches its scripts as processes of their
 // own, one after another or several at once, paces them with pauses on the
@@ -46,7 +47,10 @@ private:
 
     int Launch(bool first);
     bool LaunchOne(ScriptItem& script);
-    wxString CommandFor(const ScriptItem& script, bool& usable) const;
+    // The script's text split into words as a command line is (quotes
+    // respected, no shell), each word expanded; false when it names nothing
+    // or carries an address that is not one.
+    bool WordsFor(const ScriptItem& script, std::vector<wxString>& words) const;
     void OnProcessExit(long pid, int exitCode);
     void StartPause(long cal);
     void OnPauseDone(wxTimerEvent& event);

@@ -6,6 +6,7 @@
 #include "../harness/TestInstallation.h"
 
 #include "LogCapture.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -357,5 +358,45 @@ TEST_F(AggregationTest, RetriesStartFromTheLastCheckpointOnTheSameSideOfTheBlock
         EXPECT_EQ(aggregation.GetCurrentMeasure()->index, c.current) << c.what;
         EXPECT_TRUE(log.Has(wxLOG_Info, wxString("Aggregation::NavigateToLastCheckpoint: ") + c.message))
             << c.what << ": " << log.All();
+    }
+}
+
+// Every workload of the shipped benchmarks can be retried: each has a
+// checkpoint before it on its side of the iteration block.
+TEST_F(AggregationTest, ShippedBenchmarksCanRetryEveryWorkload)
+{
+    for (const char* file : {"Tarvik2014.agt", "Tarvik2014.quick.agt"}) {
+        Aggregation aggregation;
+        ASSERT_TRUE(aggregation.Read(wxString(SourceDir() + "/installation/Config/" + file), false)) << file;
+        EXPECT_TRUE(aggregation.FindUnretryableMeasures().empty()) << file;
+        for (const auto& measure : aggregation.GetMeasures()) {
+            if (measure->type != "scenario")
+                continue;
+            ASSERT_TRUE(aggregation.SetCurrentMeasure(measure->index));
+            EXPECT_TRUE(aggregation.NavigateToLastCheckpoint()) << file << " measurement " << measure->index;
+        }
+    }
+}
+
+TEST_F(AggregationTest, WorkloadsWithoutACheckpointBeforeThemAreFound)
+{
+    const struct {
+        const char* what;
+        wxString measures;
+        std::vector<int> unretryable;
+    } cases[] = {
+        {"checkpoint first in the block", "<iteration><checkpoint/><scenario/><scenario/></iteration>", {}},
+        {"block starts with a workload", "<checkpoint/><iteration><scenario/><checkpoint/><scenario/></iteration>",
+         {1}},
+        {"no checkpoint at all", "<scenario/><idle/>", {0}},
+        {"other measurements are not retried", "<iteration><idle/><security/><checkpoint/></iteration>", {}},
+    };
+    for (const auto& c : cases) {
+        Aggregation aggregation;
+        ASSERT_TRUE(aggregation.Read(WriteAggregation(AggregationText(kGroups, c.measures)), true));
+        std::vector<int> found;
+        for (const MeasureItem* measure : aggregation.FindUnretryableMeasures())
+            found.push_back(measure->index);
+        EXPECT_EQ(found, c.unretryable) << c.what;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ErrorCodeTable.h"
 #include "Xml2Document.h"
+#include "StatusEvent.h"
 #include "states/ErrorState.h"
 
 #include "LogCapture.h"
@@ -13,6 +14,7 @@
 #include <wx/image.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -46,11 +48,17 @@ public:
             picture.FromImage(wxImage(8, 6), false);
             response.SetXml("image", picture);
         }
+        if (request.GetId() == MI::kGetSystemDescription && status == 0) {
+            Xml2Document description;
+            description.ParseFile(wxString(SourceDir() + "/tests/sysdesc/fixtures/report-newest.xml"), false);
+            response.SetXml("doc", description);
+        }
         transport.Send(response, true);
     }
 
-    // Requests by id, in arrival order (interrupts included).
+    // Requests by id, in arrival order (interrupts included), and as sent.
     std::vector<int> requestIds;
+    std::vector<MessageData> requests;
     std::map<int, Rule> rules;
     MessageData held;
     LocalMessage transport;
@@ -63,6 +71,7 @@ private:
         MessageData message;
         while (transport.Receive(message)) {
             requestIds.push_back(message.GetId());
+            requests.push_back(message);
             const auto rule = rules.find(message.GetId());
             if (rule != rules.end() && !rule->second(*this, message))
                 continue;
@@ -86,6 +95,18 @@ protected:
     // (inside one iteration block) and starts the run.
     void Start(const std::string& measures, int retryMax = 0)
     {
+        Prepare(controller, measures, "proj");
+        controller.GetControllerState().SetRetryMax(retryMax);
+        controller.SetReconnectDelays({1, 1, 1});
+        controller.SetRetryPrompt(&prompt);
+        controller.Initialize();
+        ASSERT_TRUE(controller.Run());
+    }
+
+    // Gives the controller an aggregation with these measurements (inside one
+    // iteration block) and the options of a new run of the project.
+    void Prepare(Controller& target, const std::string& measures, const wxString& project)
+    {
         m_root.Write("run.agt", "<aggregation><name>t</name><version>1</version><groups/><measure><iteration>"
                                     + measures + "</iteration></measure></aggregation>");
         auto* aggregation = new Aggregation;
@@ -93,13 +114,8 @@ protected:
         aggregation->Rewind();
         aggregation->SetIterations(1);
         aggregation->SetCurrentIteration(1);
-        controller.SetAggregation(aggregation);
-        PrepareRunState(controller.GetControllerState(), "proj", 1, false);
-        controller.GetControllerState().SetRetryMax(retryMax);
-        controller.SetReconnectDelays({1, 1, 1});
-        controller.SetRetryPrompt(&prompt);
-        controller.Initialize();
-        ASSERT_TRUE(controller.Run());
+        target.SetAggregation(aggregation);
+        PrepareRunState(target.GetControllerState(), project, 1, false);
     }
 
     bool Finish() { return RunUntilDone(m_pump, controller); }
@@ -120,6 +136,15 @@ protected:
     int CountRequests(int id) const
     {
         return static_cast<int>(std::count(harness.requestIds.begin(), harness.requestIds.end(), id));
+    }
+
+    // The first request of that id as the harness received it.
+    MessageData FirstRequest(int id) const
+    {
+        for (const MessageData& request : harness.requests)
+            if (request.GetId() == id)
+                return request;
+        return MessageData();
     }
 
     TempDir m_root;
@@ -243,12 +268,19 @@ TEST_F(ControllerTransitionsTest, ReconnectGivesUpAfterTheLastAttempt)
         fake.transport.Disconnect();
         return false;
     };
+    LogCapture log;
     Start("<checkpoint/><reboot/>");
     ASSERT_TRUE(m_pump.Until([this] { return controller.GetCurrentStateKind() == StateKind::Reconnect; }));
     // A transport without a peer cannot connect, as a harness that stays away.
     controller.SetTransport(new LocalMessage(&controller, MI::kControllerEventId));
     ASSERT_TRUE(Finish());
     EXPECT_EQ(SavedResults()->GetErrorCode(), 2010);
+    const auto& records = log.Records();
+    const auto failedAttempts = std::count_if(records.begin(), records.end(), [](const LogCapture::Record& record) {
+        return record.text.Contains("unable to reconnect, try again");
+    });
+    EXPECT_EQ(failedAttempts, 200);
+    EXPECT_TRUE(log.Has(wxLOG_Error, "could not reconnect to harness after 200 tries"));
 }
 
 TEST_F(ControllerTransitionsTest, StoppedRunEndsAsCancelled)
@@ -374,6 +406,255 @@ INSTANTIATE_TEST_SUITE_P(
                     std::make_tuple("StoppedWhileAsking", 2, Stop::WhileAsking, RetryPrompt::kRetry, 2012),
                     std::make_tuple("StoppedBeforeAsking", 2, Stop::BeforeAsking, RetryPrompt::kRetry, 2012)),
     [](const auto& info) { return std::string(std::get<0>(info.param)); });
+
+// The harness goes away while the error state waits for its screen capture:
+// the run ends, and its error is in the results file all the same.
+TEST_F(ControllerTransitionsTest, ErrorIsRecordedWhenTheHarnessLeavesDuringTheScreenCapture)
+{
+    harness.rules[MI::kCleanPrefetchFolder] = [](FakeHarness& fake, const MessageData& request) {
+        fake.Respond(request, 3001, "took too long");
+        return false;
+    };
+    harness.rules[MI::kScreenCapture] = [](FakeHarness& fake, const MessageData&) {
+        fake.transport.Disconnect();
+        return false;
+    };
+    Start("<checkpoint/><prefetchfolder/>", 5);
+    ASSERT_TRUE(Finish());
+
+    const auto results = SavedResults();
+    EXPECT_EQ(results->GetErrorCode(), 3001);
+    EXPECT_EQ(results->GetErrorMessage(), "took too long");
+    EXPECT_EQ(prompt.asked, 0);
+}
+
+// What the machine restarts with: before a reboot or a system configuration
+// run (which reboots) both files are on disk, and the system description
+// gathered earlier is in the results file.
+class SavedBeforeRestartTest : public ControllerTransitionsTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(SavedBeforeRestartTest, KeepsTheSystemDescription)
+{
+    const wxString measure = GetParam();
+    const int requestId = Aggregation::GetActionId(measure);
+    std::unique_ptr<ResultsFile> onDisk;
+    std::unique_ptr<ControllerState> stateOnDisk;
+    harness.rules[requestId] = [&](FakeHarness& fake, const MessageData& request) {
+        onDisk = std::make_unique<ResultsFile>();
+        EXPECT_TRUE(onDisk->Read(controller.GetControllerState().GetResultsFileName(), true));
+        stateOnDisk = std::make_unique<ControllerState>();
+        EXPECT_TRUE(stateOnDisk->Read(ControllerState::GetDefaultFileName(), true));
+        if (request.GetId() == MI::kReboot) {
+            // The harness machine restarts: gone, and back at once.
+            fake.transport.Disconnect();
+            fake.transport.Connect();
+        } else {
+            fake.Respond(request, 0);
+        }
+        return false;
+    };
+    Start("<checkpoint/><systeminfo/><" + measure.ToStdString() + "/><prefetchfolder/>");
+    ASSERT_TRUE(Finish());
+
+    ASSERT_TRUE(onDisk);
+    Xml2Document description;
+    ASSERT_TRUE(description.ParseText(onDisk->GetSysInfo(), false)) << onDisk->GetSysInfo();
+    EXPECT_EQ(description.GetRoot().GetName(), "sysinfo");
+    EXPECT_GT(description.GetRoot().ChildCount(), 0);
+    EXPECT_TRUE(stateOnDisk->GetResume());
+    EXPECT_EQ(stateOnDisk->GetScreenResolution(), "1920 x 1080 @ 60 Hz");
+    EXPECT_EQ(SavedResults()->GetErrorCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restarts, SavedBeforeRestartTest, testing::Values("reboot", "runsystemconfig"));
+
+// The requests of the running state carry what the measurement and the
+// controller state say.
+TEST_F(ControllerTransitionsTest, RequestsCarryTheirMeasurementsSettings)
+{
+    Start("<checkpoint/><systeminfo/><verifysettings/><idle waittime=\"7\" measuretime=\"9\"/>"
+          "<processidletasks preidle=\"3\" postidle=\"4\"/>");
+    controller.GetControllerState().SetProcessIdleTask(true);
+    ASSERT_TRUE(Finish());
+
+    EXPECT_EQ(SavedResults()->GetErrorCode(), 0);
+    EXPECT_EQ(FirstRequest(MI::kGetSystemDescription).GetValues(),
+              (MessageData::ValueMap{{"nosysinfo", "false"}, {"debug", "true"}}));
+    // The resolution comes from the description gathered before: width, "x", height.
+    EXPECT_EQ(FirstRequest(MI::kVerifySettings).GetValues(),
+              (MessageData::ValueMap{{"originalwidth", "1920"}, {"originalheight", "1080"}, {"nosysinfo", "false"}}));
+    EXPECT_EQ(FirstRequest(MI::kIdle).GetValues(), (MessageData::ValueMap{{"waittime", "7"}, {"measuretime", "9"}}));
+    EXPECT_EQ(FirstRequest(MI::kProcessIdleTasks).GetValues(),
+              (MessageData::ValueMap{{"preidle", "3"}, {"postidle", "4"}}));
+    Xml2Document stored;
+    ASSERT_TRUE(stored.ParseText(SavedResults()->GetSysInfo(), false));
+    EXPECT_EQ(stored.GetRoot().GetName(), "sysinfo");
+}
+
+// Idle tasks and system configuration are left out as the run's options say,
+// without a request.
+TEST_F(ControllerTransitionsTest, SwitchedOffMeasurementsAreSkipped)
+{
+    Start("<checkpoint/><processidletasks/><runsystemconfig/><prefetchfolder/>");
+    controller.GetControllerState().SetProcessIdleTask(false);
+    controller.GetControllerState().SetNoAutoConfig(true);
+    ASSERT_TRUE(Finish());
+
+    EXPECT_EQ(SavedResults()->GetErrorCode(), 0);
+    EXPECT_EQ(harness.requestIds, (std::vector<int>{MI::kSetOptions, MI::kCheckpoint, MI::kCleanPrefetchFolder}));
+}
+
+// Controller errors of the running and connected states: an answer that
+// does not fit the request in flight, and the project folder or the results
+// file that cannot be written before the first measurement.
+TEST_F(ControllerTransitionsTest, ControllerErrorsEndTheRunWithTheirCode)
+{
+    // Answers the settings check with a message of that id.
+    const auto answerWith = [](int id) {
+        return [id](FakeHarness& fake, const MessageData&) {
+            MessageData wrong(id);
+            wrong.SetInt("status", 0);
+            fake.transport.Send(wrong, true);
+            return false;
+        };
+    };
+    const fs::path results = m_root.Path() / "Results";
+    const struct {
+        const char* name;
+        FakeHarness::Rule verifyRule;
+        std::function<void(const fs::path& resultsFile)> spoil;
+        int expectedCode;
+    } cases[] = {
+        {"answer to another request", answerWith(ResponseIdFor(MI::kIdle)), nullptr, 2005},
+        {"neither response, status nor log", answerWith(MI::kVerifySettings), nullptr, 2004},
+        // A folder where the results file goes.
+        {"results file cannot be written", nullptr, [](const fs::path& file) { fs::create_directories(file); }, 2008},
+        // A file where the project folder goes.
+        {"project folder cannot be made", nullptr,
+         [](const fs::path& file) { std::ofstream(file.parent_path().string()) << "not a folder"; }, 2009},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(results);
+        fs::create_directories(results);
+        Controller local{&owner, 7, "test"};
+        auto* end = new LocalMessage(&local, MI::kControllerEventId);
+        local.SetTransport(end);
+        FakeHarness fake(end);
+        if (c.verifyRule)
+            fake.rules[MI::kVerifySettings] = c.verifyRule;
+        Prepare(local, "<checkpoint/><verifysettings/>", "proj");
+        ControllerState& state = local.GetControllerState();
+        if (c.spoil)
+            c.spoil(state.GetResultsFileName().ToStdString());
+        local.Initialize();
+        ASSERT_TRUE(local.Run());
+        ASSERT_TRUE(RunUntilDone(m_pump, local));
+        EXPECT_EQ(state.GetErrorCode(), c.expectedCode);
+        if (c.verifyRule) {
+            ResultsFile saved;
+            ASSERT_TRUE(saved.Read(state.GetResultsFileName(), true));
+            EXPECT_EQ(saved.GetErrorCode(), c.expectedCode);
+        } else {
+            EXPECT_EQ(fake.requestIds, (std::vector<int>{MI::kSetOptions}));
+        }
+    }
+}
+
+// Status updates reach the owner with only the fields marked valid; log
+// messages land in this program's log at their level.
+TEST_F(ControllerTransitionsTest, StatusAndLogMessagesFromTheHarness)
+{
+    std::vector<StatusEvent> statuses;
+    owner.Bind(EVT_RUN_STATUS, [&statuses](StatusEvent& event) { statuses.push_back(event); });
+    const struct {
+        int id;
+        wxLogLevel level;
+        const char* text;
+    } logs[] = {
+        {MI::kLogMessage, wxLOG_Message, "from harness: message"},
+        {MI::kLogError, wxLOG_Error, "from harness: error"},
+        {MI::kLogWarning, wxLOG_Warning, "from harness: warning"},
+        {MI::kLogWarning2, wxLOG_Warning, "from harness: second warning"},
+    };
+    constexpr int kNoLogLevel = MI::kLogMessage + 0x10;
+    // While the measurement runs the harness reports, as a server does.
+    harness.rules[MI::kCleanPrefetchFolder] = [&logs](FakeHarness& fake, const MessageData& request) {
+        MessageData partial(MI::kStatus);
+        partial.SetBool("statusmessageValid", true);
+        partial.SetBool("progressValid", false);
+        partial.SetBool("scenarioValid", false);
+        partial.SetBool("projectValid", true);
+        partial.SetBool("batterypercentValid", true);
+        partial.SetBool("ispluggedValid", true);
+        partial.SetString("statusmessage", "Battery 100%");
+        partial.SetInt("progress", 40);
+        partial.SetString("scenario", "not meant");
+        partial.SetString("project", "proj");
+        partial.SetDouble("batterypercent", 0.25);
+        partial.SetBool("isplugged", true);
+        fake.transport.Send(partial, true);
+        for (const auto& entry : logs) {
+            MessageData message(entry.id);
+            message.SetString("msg", entry.text);
+            fake.transport.Send(message, true);
+        }
+        MessageData unknown(kNoLogLevel);
+        unknown.SetString("msg", "never shown");
+        fake.transport.Send(unknown, true);
+        fake.Respond(request, 0);
+        return false;
+    };
+    LogCapture log;
+    Start("<checkpoint/><prefetchfolder/>");
+    ASSERT_TRUE(Finish());
+    m_pump.Until([&statuses] { return !statuses.empty(); }, 1000);
+
+    EXPECT_EQ(SavedResults()->GetErrorCode(), 0);
+    ASSERT_EQ(statuses.size(), 1u);
+    const StatusEvent& event = statuses.front();
+    EXPECT_TRUE(event.IsStatusMessageValid());
+    EXPECT_EQ(event.GetStatusMessage(), "Battery 100%");
+    EXPECT_FALSE(event.IsProgressValid());
+    EXPECT_EQ(event.GetProgress(), 0);
+    EXPECT_FALSE(event.IsScenarioValid());
+    EXPECT_EQ(event.GetScenario(), "");
+    EXPECT_TRUE(event.IsProjectValid());
+    EXPECT_EQ(event.GetProject(), "proj");
+    EXPECT_TRUE(event.IsBatteryPercentValid());
+    EXPECT_DOUBLE_EQ(event.GetBatteryPercent(), 0.25);
+    EXPECT_TRUE(event.IsPluggedValid());
+    EXPECT_TRUE(event.IsPlugged());
+    for (const auto& entry : logs)
+        EXPECT_TRUE(log.Has(entry.level, entry.text)) << entry.text;
+    EXPECT_TRUE(log.Has(wxLOG_Error, wxString::Format("invalid message type (%d)", kNoLogLevel)));
+    EXPECT_FALSE(log.Contains("never shown"));
+}
+
+// A battery pair is taken only as a pair: one valid flag alone carries nothing.
+TEST_F(ControllerTransitionsTest, BatteryStatusNeedsBothFlags)
+{
+    std::vector<StatusEvent> statuses;
+    owner.Bind(EVT_RUN_STATUS, [&statuses](StatusEvent& event) { statuses.push_back(event); });
+    harness.rules[MI::kCleanPrefetchFolder] = [](FakeHarness& fake, const MessageData& request) {
+        MessageData status(MI::kStatus);
+        for (const char* flag : {"statusmessageValid", "progressValid", "scenarioValid", "projectValid",
+                                 "ispluggedValid"})
+            status.SetBool(flag, false);
+        status.SetBool("batterypercentValid", true);
+        status.SetDouble("batterypercent", 0.5);
+        status.SetBool("isplugged", true);
+        fake.transport.Send(status, true);
+        fake.Respond(request, 0);
+        return false;
+    };
+    Start("<checkpoint/><prefetchfolder/>");
+    ASSERT_TRUE(Finish());
+    m_pump.Until([&statuses] { return !statuses.empty(); }, 1000);
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_FALSE(statuses.front().IsBatteryPercentValid());
+    EXPECT_FALSE(statuses.front().IsPluggedValid());
+}
 
 TEST_F(ControllerTransitionsTest, RunStartsOnlyFromTheReadyState)
 {

@@ -1,4 +1,5 @@
 #include "ControllerState.h"
+#include "HarnessState.h"
 #include "ResultsFile.h"
 #include "RunnerSession.h"
 #include "TinyInstallation.h"
@@ -118,6 +119,35 @@ TEST(RunnerResumeTest, StateFilesThatCannotBeResumedAreReportedAndTheNextStartIs
     }
     const CommandOutcome fresh = session.Run("-p fresh -d -n -t -nc -np -i 1");
     EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+}
+
+// A runner killed in the middle of a workload leaves the harness's list of
+// decrypted inputs behind; the next start, refused as an unexpected reboot,
+// still puts those inputs back from their encrypted copies.
+TEST(RunnerResumeTest, AnUnexpectedRebootRestoresTheDecryptedInputs)
+{
+    TinyInstallation installation(std::string("      <checkpoint/>\n") + kScenarioStep + "      <reboot/>\n");
+    ASSERT_TRUE(installation.Built()) << installation.BuildLog();
+    RunnerSession session(installation);
+    session.Run("-p e2e -nc -np -i 1");
+    ASSERT_TRUE(fs::exists(session.StateFile()));
+    ControllerState state;
+    ASSERT_TRUE(state.Read(wxString(session.StateFile().string()), true));
+    state.SetResume(false);
+    ASSERT_TRUE(state.Save(wxString(session.StateFile().string())));
+    // What the decrypt step leaves while the workload runs.
+    const fs::path input = installation.Bin() / "input.dat";
+    std::ofstream(input) << "decrypted";
+    std::ofstream(input.string() + ".enc") << "encrypted";
+    HarnessState harnessState;
+    harnessState.SetEncryptList({"%BENCHMARK_DIR%/bin/input.dat"});
+    const fs::path harnessFile = installation.Bin() / "harstate.xml";
+    ASSERT_TRUE(harnessState.Save(wxString(harnessFile.string())));
+
+    const CommandOutcome outcome = session.RunAutostartEntry();
+    EXPECT_NE(outcome.err.find("Unexpected reboot occured"), std::string::npos) << outcome.err;
+    EXPECT_EQ(ReadAll(input), "encrypted");
+    EXPECT_FALSE(fs::exists(harnessFile));
 }
 
 } // namespace

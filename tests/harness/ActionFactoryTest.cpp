@@ -1,7 +1,6 @@
 #include "ActionFactory.h"
 
 #include "LogCapture.h"
-#include "actions/ActionNotAvailable.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +31,6 @@ TEST(ActionFactoryTest, EveryRequestIdButSetOptionsHasItsActionClass)
         EXPECT_TRUE(action->IsDebug());
         EXPECT_EQ(action->GetStatus(), -1);
         EXPECT_EQ(action->GetHandler(), &handler);
-        if (auto* missing = dynamic_cast<ActionNotAvailable*>(action.get())) {
-            EXPECT_EQ(missing->GetActionName(), name);
-        }
     }
 }
 
@@ -43,19 +39,6 @@ TEST(ActionFactoryTest, IdsOutsideTheCatalogueGiveNoAction)
     wxEvtHandler handler;
     for (int id : {0, 0x1000, 0x1019, 0x1020, 0x2001, 0x4001, 0x10000, 0x20001})
         EXPECT_FALSE(ActionFactory::Create(MessageData(id), &handler, 0, false)) << id;
-}
-
-TEST(ActionFactoryTest, AnActionNotCarriedYetFailsWithItsName)
-{
-    wxEvtHandler handler;
-    auto action = std::make_unique<ActionNotAvailable>(&handler, 0, MessageIds::kIdle, "ActionIdle");
-    LogCapture log;
-    action->DoWork();
-    MessageData response(0x2004);
-    action->GetResponse(response);
-    EXPECT_EQ(response.GetValues(),
-              (MessageData::ValueMap{{"status", "1"}, {"errormessage", "ActionIdle is not available in this harness"}}));
-    EXPECT_TRUE(log.Has(wxLOG_Error, "ActionIdle (request 4100) is not available in this harness"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "actions/ActionRunScenario.h"
 
 #include "LogCapture.h"
+#include "ProcessLife.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestPaths.h"
@@ -37,18 +38,8 @@ struct ScriptSpec {
     bool concurrent = false;
     bool background = false;
     long idle = -1;
+    std::string arguments;  // written after the script's path in the scenario
 };
-
-// Whether a process still runs (a zombie awaiting its reaping does not count).
-bool IsAlive(long pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text))
-        return false;
-    const size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
 
 // The run's installation: the scenario schema, the logger library in its bin
 // folder, and a folder for the scripts and what they leave behind.
@@ -89,7 +80,8 @@ protected:
             m_scripts.Write(spec.name + ".sh", "#!/bin/sh\nLOG=" + LogProgram() + "\nD=" +
                                                    m_scripts.Path().string() + "\n" + spec.body + "\n");
             std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-            ScriptItem& item = list->Append(std::make_unique<ScriptItem>(path, spec.concurrent, spec.background));
+            const std::string text = spec.arguments.empty() ? path : path + " " + spec.arguments;
+            ScriptItem& item = list->Append(std::make_unique<ScriptItem>(text, spec.concurrent, spec.background));
             item.SetIdleTime(spec.idle);
         }
         const std::string file = m_installation.File("scenario.xml");
@@ -100,7 +92,8 @@ protected:
         return wxString::FromUTF8(text.str());
     }
 
-    MessageData Request(const wxString& scenarioText, const wxString& section = "scripts", double idleMult = 1.0)
+    MessageData Request(const wxString& scenarioText, const wxString& section = "scripts", double idleMult = 1.0,
+                        const wxString& wirelessAddress = "")
     {
         MessageData request(MessageIds::kRunScenario);
         request.SetString("scenario", scenarioText);
@@ -108,7 +101,7 @@ protected:
         request.SetInt("scriptcount", 0);
         request.SetInt("totalscripts", 10);
         request.SetDouble("idlemult", idleMult);
-        request.SetString("wirelessipaddress", "");
+        request.SetString("wirelessipaddress", wirelessAddress);
         return request;
     }
 
@@ -321,6 +314,37 @@ TEST_F(RunScenarioTest, TheTimeOutKillsEveryScriptAndWhatItStarted)
     EXPECT_TRUE(NoneAlive(pids));
     EXPECT_TRUE(log.Contains("killed foreground script stuck"));
     EXPECT_TRUE(log.Contains("killed background script hidden"));
+}
+
+// The multiplier is the number the setting starts with, as the runner reads
+// it too: a one-second time-out stretched past the script's two seconds.
+TEST_F(RunScenarioTest, TheTimeOutMultiplierIsTheNumberTheSettingStartsWith)
+{
+    for (const char* setting : {"5x", "3 ", "4.0 seconds"}) {
+        ScopedEnv multiplier("BENCHMARK_TIMEOUT_MULT", setting);
+        const wxString text = ScenarioText({{"slow", "sleep 2"}}, "scripts", 1);
+        const MessageData response = Run(Request(text));
+        EXPECT_EQ(Key(response, "status"), "0") << "BENCHMARK_TIMEOUT_MULT=\"" << setting << "\"";
+        m_doneCount = 0;
+    }
+}
+
+// A script line is a command line: the program, then its words, quotes kept
+// together, references expanded in each word, and no shell in between.
+TEST_F(RunScenarioTest, ScriptLinesCarryArgumentsSplitAsACommandLine)
+{
+    const std::string checks = "[ \"$#\" -eq 5 ] || exit 11\n"
+                               "[ \"$1\" = --address ] || exit 12\n"
+                               "[ \"$2\" = 10.0.0.7 ] || exit 13\n"
+                               "[ \"$3\" = 'two words' ] || exit 14\n"
+                               "[ \"$4\" = \"$BENCHMARK_DIR/out\" ] || exit 15\n"
+                               "[ \"$5\" = '$(touch x); no shell' ] || exit 16\n";
+    const wxString text = ScenarioText(
+        {{"checked", checks, false, false, -1,
+          "--address $IPADDRESS 'two words' %BENCHMARK_DIR%/out \"$(touch x); no shell\""}});
+    const MessageData response = Run(Request(text, "scripts", 1.0, "10.0.0.7"));
+    EXPECT_EQ(Key(response, "status"), "0");
+    EXPECT_EQ(Key(response, "scriptcount"), "1");
 }
 
 TEST_F(RunScenarioTest, ExitCodesOfScriptsBecomeTheStatus)

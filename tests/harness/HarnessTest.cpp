@@ -45,6 +45,12 @@ public:
                      {"energy_now", std::to_string(now)},
                      {"status", status}});
     }
+    // A wireless mouse's battery, as the HID driver lists it.
+    void PeripheralBattery(const std::string& name, int percent)
+    {
+        Write(name, {{"type", "Battery"}, {"scope", "Device"}, {"present", "1"}, {"capacity", std::to_string(percent)},
+                     {"status", "Discharging"}});
+    }
 
 private:
     void Write(const std::string& name, const std::vector<std::pair<std::string, std::string>>& files)
@@ -359,6 +365,26 @@ TEST_F(HarnessTest, SuspendDuringAnActionFailsItWith1018)
     const MessageData response = controller.WithId(ResponseIdFor(TestHarness::kManualId)).front();
     EXPECT_EQ(StatusOf(response), 1018);
     EXPECT_EQ(TextOf(response, "errormessage"), "Error - system went to sleep during battery run");
+}
+
+// A desktop on mains with an almost empty wireless mouse: suspending fails
+// the running action, and nothing powers the machine off.
+TEST_F(HarnessTest, SuspendWithAnEmptyPeripheralBatteryDoesNotPowerOff)
+{
+    TempDir dir;
+    const std::string marker = dir.File("off");
+    ScopedEnv command("BENCHMARK_POWEROFF_COMMAND", "touch " + marker);
+    FakePowerSupply supply;
+    supply.Mains(true);
+    supply.PeripheralBattery("hidpp_battery_0", 2);
+    ASSERT_TRUE(harness.ProcessMessage(Request(TestHarness::kManualId)));
+    LogCapture log;
+    harness.OnPowerBroadcast(Harness::kPowerSuspend);
+    EXPECT_FALSE(log.Contains("shutting down the system"));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(harness.IsShuttingDown());
+    ASSERT_TRUE(pair.PumpUntilReceived(ResponseIdFor(TestHarness::kManualId)));
+    EXPECT_EQ(StatusOf(controller.WithId(ResponseIdFor(TestHarness::kManualId)).front()), 1018);
 }
 
 TEST_F(HarnessTest, SuspendOnANearlyEmptyBatteryPowersOffWithoutAnswering)

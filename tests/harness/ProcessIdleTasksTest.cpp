@@ -1,6 +1,7 @@
 #include "SystemActionsSupport.h"
 
 #include "LogCapture.h"
+#include "ProcessLife.h"
 #include "actions/ActionProcessIdleTasks.h"
 
 #include <gtest/gtest.h>
@@ -139,13 +140,18 @@ TEST(ProcessIdleTasksTest, AHaltWhileIdleTasksRunKillsThem)
     FakeMachine machine;
     InstallDimming(machine);
     const std::string started = (machine.Root() / "sync-started").string();
-    machine.OnPath("sync", 0, "touch '" + started + "'\nsleep 30\n");
+    const std::string pids = (machine.Root() / "sync.pids").string();
+    // The idle tasks and a process they started, both of which must go.
+    machine.OnPath("sync", 0, "echo $$ > '" + pids + "'\nsleep 30 &\necho $! >> '" + pids + "'\ntouch '" + started
+                                  + "'\nwait\n");
     ActionRun run(Request(0, 0));
     ASSERT_TRUE(run.action->Run());
     ASSERT_TRUE(run.pump.Until([&] { return std::filesystem::exists(started); }));
+    ASSERT_EQ(ReadPids(pids).size(), 2u);
     LogCapture log;
     run.action->Halt();
     ASSERT_TRUE(run.Finish());
+    EXPECT_TRUE(run.pump.Until([&] { return !AnyAlive(ReadPids(pids)); }, 3000));
     EXPECT_TRUE(log.Contains("ActionProcessIdleTasks::Halt: killed Process Idle Task ["));
     EXPECT_TRUE(Has(machine.Ran(), "EnableDimming "));
     EXPECT_EQ(Status(run), -1);

@@ -2,16 +2,21 @@
 
 #include "ErrorMessageBox.h"
 #include "LogCapture.h"
+#include "ProcessLife.h"
 #include "ScreenMetrics.h"
 #include "ScreenSaverTimeout.h"
 #include "UserInput.h"
 #include "actions/ActionSetSystemTime.h"
 #include "actions/ActionStatusTexts.h"
 #include "actions/ActionVerifySettings.h"
+#include "Xml2Document.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
+
+#include <wx/image.h>
 
 namespace fs = std::filesystem;
 
@@ -400,13 +405,18 @@ TEST_F(SystemConfigTest, AMissingProgramIsShownAndFailsToLaunch)
 TEST_F(SystemConfigTest, AHaltKillsTheRunningProgram)
 {
     const std::string started = (machine.Root() / "config-started").string();
-    InstallProgram(0, "touch '" + started + "'\nsleep 30\n");
+    const std::string pids = (machine.Root() / "config.pids").string();
+    // The program and one it started: both must go.
+    InstallProgram(0, "echo $$ > '" + pids + "'\nsleep 30 &\necho $! >> '" + pids + "'\ntouch '" + started
+                          + "'\nwait\n");
     ActionRun run{MessageData(MessageIds::kRunSystemConfig)};
     ASSERT_TRUE(run.action->Run());
     ASSERT_TRUE(run.pump.Until([&] { return fs::exists(started); }));
+    ASSERT_EQ(ReadPids(pids).size(), 2u);
     LogCapture log;
     run.action->Halt();
     ASSERT_TRUE(run.Finish());
+    EXPECT_TRUE(run.pump.Until([&] { return !AnyAlive(ReadPids(pids)); }, 3000));
     EXPECT_TRUE(log.Contains("ActionRunSystemConfig::Halt: killed Process Idle Task ["));
     EXPECT_EQ(Status(run), -1);
     // Killed, not ended: no reboot follows.
@@ -437,6 +447,26 @@ TEST(SystemChecksTest, StatusTextsFollowTheLanguage)
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetActionStatusText(c.text, c.language), wxString::FromUTF8(c.expected)) << c.language;
+}
+
+
+// The capture is the whole screen: its picture decodes to the screen's size.
+TEST(ScreenCaptureTest, ThePictureHasTheScreensSize)
+{
+    int width = 0;
+    int height = 0;
+    GetPrimaryScreenSize(width, height);
+    if (std::getenv("DISPLAY") == nullptr || width == 0)
+        GTEST_SKIP() << "the screen capture needs a display (run under xvfb-run)";
+    ActionRun run{MessageData(MessageIds::kScreenCapture)};
+    ASSERT_TRUE(run.Start());
+    EXPECT_EQ(Status(run), 0);
+    Xml2Document document;
+    ASSERT_TRUE(run.Response().GetXml("image", document));
+    const wxImage picture = document.ToImage();
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetWidth(), width);
+    EXPECT_EQ(picture.GetHeight(), height);
 }
 
 }  // namespace

@@ -170,6 +170,39 @@ TEST(MessageDataTest, TextFormReadsBackTheSameMessage)
     EXPECT_EQ(copy, message);
 }
 
+// Every key and value comes back as it was, whatever '%' signs it holds;
+// keys are sent in sorted order, so a value ending in '%' is followed by the
+// next key (here the status) and must not swallow it.
+TEST(MessageDataTest, PercentSignsInKeysAndValuesRoundTrip)
+{
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"statusmessage", "Battery 100%"},
+        {"errormessage", "disk 99%"},
+        {"errormessage", "%"},
+        {"errormessage", "%%"},
+        {"errormessage", "%%%"},
+        {"errormessage", "50%%done"},
+        {"errormessage", "%25 stays %25"},
+        {"errormessage", "%BENCHMARK_DIR%/bin"},
+        {"100%", "key ends in a percent sign"},
+        {"%%", ""},
+    };
+    for (const auto& c : cases) {
+        MessageData message(0x2005);
+        message.SetString(c.key, c.value);
+        message.SetInt("status", 3001);
+        message.SetString("zzz", "last");
+        wxString text;
+        message.Serialize(text);
+        MessageData copy;
+        copy.Deserialize(text);
+        EXPECT_EQ(copy, message) << c.key << " = " << c.value << " sent as " << text;
+    }
+}
+
 TEST(MessageDataTest, ReadingTextFormsKeepsEmptyTokens)
 {
     const struct {

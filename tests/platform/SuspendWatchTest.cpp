@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <gio/gio.h>
+#include <gio/gunixfdlist.h>
+#include <poll.h>
 #include <wx/app.h>
 
 #include <chrono>
@@ -17,6 +19,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <functional>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,7 +39,149 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return condition();
 }
 
+// logind's Inhibit on the bus, answered on a thread of its own (the watch
+// calls it while the test's main thread waits): each lock handed out is the
+// write end of a pipe whose read end the fake keeps, so that the test sees
+// when the holder lets go.
+class FakeLogind {
+public:
+    explicit FakeLogind(GDBusConnection* connection) : m_connection(connection), m_thread([this] { Run(); })
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return m_registered; });
+    }
+    ~FakeLogind()
+    {
+        g_main_context_invoke(m_context, [](gpointer loop) -> gboolean {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+        }, m_loop);
+        m_thread.join();
+        for (int fd : m_readEnds)
+            ::close(fd);
+        g_main_loop_unref(m_loop);
+        g_main_context_unref(m_context);
+    }
+
+    int Locks()
+    {
+        std::lock_guard lock(m_mutex);
+        return static_cast<int>(m_readEnds.size());
+    }
+    std::string LastRequest()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lastRequest;
+    }
+    // Whether whoever holds lock n (from 0) still holds it.
+    bool Held(int n)
+    {
+        int fd = -1;
+        {
+            std::lock_guard lock(m_mutex);
+            fd = m_readEnds.at(static_cast<size_t>(n));
+        }
+        pollfd entry{fd, POLLIN, 0};
+        return ::poll(&entry, 1, 0) == 0;
+    }
+
+private:
+    void Run()
+    {
+        g_main_context_push_thread_default(m_context);
+        static const char kInterface[] =
+            "<node><interface name='org.freedesktop.login1.Manager'><method name='Inhibit'>"
+            "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+            "<arg type='s' direction='in'/><arg type='h' direction='out'/></method></interface></node>";
+        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kInterface, nullptr);
+        static const GDBusInterfaceVTable vtable = {
+            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+               GDBusMethodInvocation* invocation, gpointer self) {
+                static_cast<FakeLogind*>(self)->Inhibit(parameters, invocation);
+            },
+            nullptr, nullptr, {}};
+        const guint id = g_dbus_connection_register_object(m_connection, "/org/freedesktop/login1",
+                                                           info->interfaces[0], &vtable, this, nullptr, nullptr);
+        {
+            std::lock_guard lock(m_mutex);
+            m_registered = true;
+        }
+        m_ready.notify_all();
+        g_main_loop_run(m_loop);
+        g_dbus_connection_unregister_object(m_connection, id);
+        g_dbus_node_info_unref(info);
+        g_main_context_pop_thread_default(m_context);
+    }
+
+    void Inhibit(GVariant* parameters, GDBusMethodInvocation* invocation)
+    {
+        const gchar* what = nullptr;
+        const gchar* who = nullptr;
+        const gchar* why = nullptr;
+        const gchar* mode = nullptr;
+        g_variant_get(parameters, "(&s&s&s&s)", &what, &who, &why, &mode);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        GUnixFDList* fds = g_unix_fd_list_new();
+        const gint index = g_unix_fd_list_append(fds, ends[1], nullptr);
+        ::close(ends[1]);
+        {
+            std::lock_guard lock(m_mutex);
+            m_readEnds.push_back(ends[0]);
+            m_lastRequest = std::string(what) + " " + mode;
+        }
+        g_dbus_method_invocation_return_value_with_unix_fd_list(invocation, g_variant_new("(h)", index), fds);
+        g_object_unref(fds);
+    }
+
+    GDBusConnection* m_connection;
+    GMainContext* m_context = g_main_context_new();
+    GMainLoop* m_loop = g_main_loop_new(m_context, FALSE);
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    bool m_registered = false;
+    std::vector<int> m_readEnds;
+    std::string m_lastRequest;
+    std::thread m_thread;
+};
+
 } // namespace
+
+// The machine waits for the harness: a delay lock is held while the watch
+// lives, kept until the callback has run, and taken again after wake-up.
+TEST(SuspendWatch, HoldsASleepDelayLockUntilTheCallbackRan)
+{
+    TempDir dir;
+    PrivateBus bus(dir);
+    ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+    ScopedEnv systemBus("DBUS_SYSTEM_BUS_ADDRESS", bus.Address());
+    GDBusConnection* logindConnection = bus.Connect("org.freedesktop.login1");
+    ASSERT_NE(logindConnection, nullptr);
+    {
+        FakeLogind logind(logindConnection);
+        wxEvtHandler target;
+        bool heldDuringCallback = false;
+        int suspends = 0;
+        SuspendWatch watch(target, [&] {
+            heldDuringCallback = logind.Held(0);
+            ++suspends;
+        });
+        ASSERT_TRUE(watch.IsWatching());
+        ASSERT_EQ(logind.Locks(), 1);
+        EXPECT_EQ(logind.LastRequest(), "sleep delay");
+        EXPECT_TRUE(logind.Held(0));
+
+        PrivateBus::AnnounceSleep(logindConnection, true);
+        ASSERT_TRUE(PumpUntil([&] { return suspends > 0; }, std::chrono::seconds(5)));
+        EXPECT_TRUE(heldDuringCallback);
+        EXPECT_TRUE(PumpUntil([&] { return !logind.Held(0); }, std::chrono::seconds(5)));
+
+        PrivateBus::AnnounceSleep(logindConnection, false);
+        ASSERT_TRUE(PumpUntil([&] { return logind.Locks() == 2; }, std::chrono::seconds(5)));
+        EXPECT_TRUE(logind.Held(1));
+    }
+    g_object_unref(logindConnection);
+}
 
 TEST(SuspendWatch, OnlyLogindsAnnouncementOfASuspendReachesTheMainThread)
 {

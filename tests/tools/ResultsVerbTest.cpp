@@ -200,6 +200,24 @@ TEST_F(ResultsVerbTest, FailedSignatureIsRefusedUnlessAskedAndThenFlagged)
     EXPECT_EQ(m_root.Read("run.fdr"), text);
 }
 
+// Without BENCHMARK_DIR the schema is found through the installation the
+// file lies in, or else through the tool's own.
+TEST_F(ResultsVerbTest, FilesAreReadWithoutBenchmarkDir)
+{
+    std::filesystem::create_directories(m_root.Path() / "Results" / "proj");
+    const std::string inInstallation = m_root.File("Results/proj/run.fdr");
+    std::filesystem::copy_file(SaveRun("run.fdr", true), inInstallation);
+    TempDir elsewhere;
+    const std::string outside = elsewhere.File("run.fdr");
+    std::filesystem::copy_file(inInstallation, outside);
+    ScopedEnv unset("BENCHMARK_DIR", std::nullopt);
+    for (const std::string& file : {inInstallation, outside}) {
+        const CommandOutcome outcome = RunToolThrough("results show " + ShellQuote(file));
+        EXPECT_EQ(outcome.exitCode, 0) << file << ": " << outcome.err;
+        EXPECT_TRUE(Contains(outcome.out, "Media Creation")) << outcome.out;
+    }
+}
+
 TEST_F(ResultsVerbTest, BadInputGivesOneLineAndExitCode2)
 {
     const std::string good = SaveRun("run.fdr", true);
