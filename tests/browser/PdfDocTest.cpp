@@ -3,6 +3,7 @@
 #include "PdfProtection.h"
 
 #include <LogCapture.h>
+#include <PdfPage.h>
 #include <ScopedEnv.h>
 #include <TempDir.h>
 #include <UiLanguage.h>
@@ -14,13 +15,11 @@
 #include <wx/image.h>
 
 
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -236,26 +235,6 @@ TEST_F(PdfDocTest, TwoPageReportCarriesPageCountInFootersAndLosesNoLine)
     EXPECT_GT(firstTop, PdfDoc::kRuleY);
 }
 
-// The left and right ends of what is drawn dark on page 1 between two
-// heights (points), read from the page rendered at one pixel per point.
-std::pair<int, int> DarkExtent(const std::string& pdf, const std::string& prefix, int top, int bottom)
-{
-    const CommandResult render = RunCommand("pdftoppm -png -gray -r 72 -f 1 -l 1 -singlefile " + Quoted(pdf) + " "
-                                            + Quoted(prefix));
-    EXPECT_EQ(render.status, 0) << render.output;
-    wxImage page;
-    EXPECT_TRUE(page.LoadFile(prefix + ".png", wxBITMAP_TYPE_PNG));
-    int left = page.GetWidth();
-    int right = -1;
-    for (int y = top; y < std::min(bottom, page.GetHeight()); ++y)
-        for (int x = 0; x < page.GetWidth(); ++x)
-            if (page.GetRed(x, y) < 128) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-    return {left, right};
-}
-
 TEST_F(PdfDocTest, ReportTableOfThePrintableWidthSpansThePrintableWidth)
 {
     SKIP_WITHOUT_PDF_TOOLS();
@@ -263,9 +242,9 @@ TEST_F(PdfDocTest, ReportTableOfThePrintableWidthSpansThePrintableWidth)
     const int printable = static_cast<int>(PdfDoc::kPageWidth - 2 * PdfDoc::kMargin);
     const std::string pdf = Export("<html><body><table border=\"1\" width=\"" + std::to_string(printable)
                                    + "\"><tr><td>System</td><td>Rating</td></tr></table></body></html>");
-    const auto [left, right] = DarkExtent(pdf, m_dir.File("width"), static_cast<int>(PdfDoc::kRuleY) + 4, 300);
-    EXPECT_NEAR(left, PdfDoc::kMargin, 2.0);
-    EXPECT_NEAR(right, PdfDoc::kPageWidth - PdfDoc::kMargin, 2.0);
+    const DarkExtent table = FirstPageDarkExtent(pdf, static_cast<int>(PdfDoc::kRuleY) + 4, 300);
+    EXPECT_NEAR(table.left, PdfDoc::kMargin, 2.0);
+    EXPECT_NEAR(table.right, PdfDoc::kPageWidth - PdfDoc::kMargin, 2.0);
 }
 
 TEST_F(PdfDocTest, ChineseTextIsExtractedAsCharacters)

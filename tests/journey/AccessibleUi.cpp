@@ -183,6 +183,19 @@ AtspiAccessible* FindFileDialog(AtspiAccessible* application)
 
 } // namespace
 
+std::vector<std::string> AccessibleUi::WindowTitles(const std::string& programWindowTitle) const
+{
+    std::vector<std::string> titles;
+    Ref<AtspiAccessible> application(FindApplicationOf(programWindowTitle));
+    const int count = application ? atspi_accessible_get_child_count(application.get(), nullptr) : 0;
+    for (int index = 0; index < count; ++index) {
+        Ref<AtspiAccessible> window(atspi_accessible_get_child_at_index(application.get(), index, nullptr));
+        if (window && HasState(window.get(), ATSPI_STATE_SHOWING))
+            titles.push_back(NameOf(window.get()));
+    }
+    return titles;
+}
+
 bool AccessibleUi::HasFileDialog(const std::string& programWindowTitle) const
 {
     Ref<AtspiAccessible> application(FindApplicationOf(programWindowTitle));

@@ -40,6 +40,9 @@ public:
     // as the file name; answers where its Save button is.
     std::optional<ScreenPoint> FillSaveDialog(const std::string& programWindowTitle, const std::string& fileType,
                                               const std::string& path) const;
+    // The titles of the shown windows of the program that has a window with
+    // that title (message boxes and dialogs included).
+    std::vector<std::string> WindowTitles(const std::string& programWindowTitle) const;
     // Whether a file dialog of that program is open.
     bool HasFileDialog(const std::string& programWindowTitle) const;
     // The program's windows and controls as an indented list of roles and

@@ -12,6 +12,7 @@
 #include "CommandRun.h"
 #include "Eventually.h"
 #include "LauncherLayout.h"
+#include "PdfPage.h"
 #include "TempDir.h"
 #include "TinyInstallation.h"
 #include "VirtualDesktop.h"
@@ -210,6 +211,10 @@ TEST_P(AttendedJourneyInEachLanguage, RunShowsTheResultsInTheBrowserExportsThePd
     ASSERT_TRUE(Eventually([&] { files = Ui().FindDropDownList(language.browserTitle); return files.found; }, 30));
     EXPECT_EQ(files.entries, std::vector<std::string>{resultsFile.filename().string()});
     EXPECT_EQ(files.selected, resultsFile.filename().string());
+    // Nothing else pops up over it (a warning box would come once the
+    // browser is idle).
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(Ui().WindowTitles(language.browserTitle), std::vector<std::string>{language.browserTitle});
     Shot(language, "4-browser");
 
     // The browser's own Save command writes the protected PDF of that run.
@@ -225,6 +230,11 @@ TEST_P(AttendedJourneyInEachLanguage, RunShowsTheResultsInTheBrowserExportsThePd
     ASSERT_TRUE(Desktop().ClickAt(confirm->x, confirm->y));
     ASSERT_TRUE(Eventually([&] { return fs::exists(pdf); }, 60)) << "no PDF written at " << pdf;
     EXPECT_NE(RunCommand("pdftotext " + ShellQuote(pdf) + " -").out.find(project), std::string::npos);
+    // Its report tables span the printable width of the US Letter page
+    // (1 cm margins), below the banner and rule.
+    const DarkExtent report = FirstPageDarkExtent(pdf, 80, 700);
+    EXPECT_NEAR(report.left, 28, 3);
+    EXPECT_NEAR(report.right, 612 - 28, 3);
 
     // The launcher is back; closing it through the window manager ends the
     // program, which a later start proves by showing its window again.
