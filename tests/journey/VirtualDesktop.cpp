@@ -93,30 +93,25 @@ unsigned long FirstWindow(const std::string& found)
 
 } // namespace
 
-unsigned long VirtualDesktop::WaitForWindow(const std::string& title, int seconds) const
+unsigned long VirtualDesktop::WaitForSearch(const std::string& criteria, int seconds) const
 {
     unsigned long window = 0;
     Eventually([&] {
         // Only windows that are shown: a hidden one cannot be seen or used.
-        window = FirstWindow(Run("xdotool search --onlyvisible --name " + ShellQuote("^" + title + "$")));
+        window = FirstWindow(Run("xdotool search --onlyvisible " + criteria));
         return window != 0;
     }, seconds);
     return window;
+}
+
+unsigned long VirtualDesktop::WaitForWindow(const std::string& title, int seconds) const
+{
+    return WaitForSearch("--name " + ShellQuote("^" + title + "$"), seconds);
 }
 
 unsigned long VirtualDesktop::WaitForWindowOf(const std::string& program, int seconds) const
 {
-    unsigned long window = 0;
-    Eventually([&] {
-        window = FirstWindow(Run("xdotool search --onlyvisible --classname " + ShellQuote("^" + program + "$")));
-        return window != 0;
-    }, seconds);
-    return window;
-}
-
-bool VirtualDesktop::HasWindow(const std::string& title) const
-{
-    return !Run("xdotool search --onlyvisible --name " + ShellQuote("^" + title + "$")).empty();
+    return WaitForSearch("--classname " + ShellQuote("^" + program + "$"), seconds);
 }
 
 unsigned long VirtualDesktop::ActiveWindow() const

@@ -31,8 +31,6 @@ public:
     unsigned long WaitForWindow(const std::string& title, int seconds) const;
     // A shown window of the program (its window class, the program's name).
     unsigned long WaitForWindowOf(const std::string& program, int seconds) const;
-    // Whether a window with exactly that title is shown now.
-    bool HasWindow(const std::string& title) const;
     unsigned long ActiveWindow() const;
     // A click of the left button at a point of the window (window coordinates).
     bool Click(unsigned long window, int x, int y) const;
@@ -47,6 +45,8 @@ public:
 
 private:
     std::string Run(const std::string& command, int* exitCode = nullptr) const;
+    // The first shown window that xdotool's search criteria find in time.
+    unsigned long WaitForSearch(const std::string& criteria, int seconds) const;
     bool StartServer();
     bool StartWindowManager();
 
