@@ -3,6 +3,7 @@
 #include "PdfExport.h"
 #include "ReportBuilder.h"
 #include "ReportPrintMarkup.h"
+#include "ResultsComparison.h"
 #include "ResultsFile.h"
 #include "SchemaInstallation.h"
 #include "SysDesController.h"
@@ -12,6 +13,7 @@
 #include "Xml2Document.h"
 
 #include <wx/colour.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <dlfcn.h>
@@ -24,6 +26,8 @@ namespace {
 constexpr char kNoVerify[] = "--no-verify";
 constexpr char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
 constexpr char kPdfAction[] = "pdf";
+constexpr char kCompareAction[] = "compare";
+constexpr char kResultsPattern[] = "*.fdr";
 constexpr char kLanguageOption[] = "lang";
 
 // One scenario of the file: its score in every iteration and its rating.
@@ -91,62 +95,9 @@ wxString DateText(const ResultsFile& results)
     return results.GetCompletionDate().IsValid() ? results.GetCompletionDate().Format(kDateFormat) : wxString();
 }
 
-wxString JsonString(const wxString& text)
-{
-    wxString quoted = "\"";
-    for (wxUniChar c : text) {
-        const wxUint32 code = c.GetValue();
-        if (c == '"')
-            quoted += "\\\"";
-        else if (c == '\\')
-            quoted += "\\\\";
-        else if (c == '\n')
-            quoted += "\\n";
-        else if (c == '\r')
-            quoted += "\\r";
-        else if (c == '\t')
-            quoted += "\\t";
-        else if (code < 0x20 || code == 0x7f || code == 0x2028 || code == 0x2029)
-            quoted += wxString::Format("\\u%04x", code);
-        else
-            quoted += c;
-    }
-    return quoted + "\"";
-}
-
 wxString JsonScore(double score)
 {
     return ScoreText(score, "null");
-}
-
-wxString CsvField(const wxString& text)
-{
-    if (text.find_first_of(",\"\r\n") == wxString::npos)
-        return text;
-    wxString doubled = text;
-    doubled.Replace("\"", "\"\"");
-    return "\"" + doubled + "\"";
-}
-
-wxString CsvRow(std::initializer_list<wxString> fields)
-{
-    wxString row;
-    bool first = true;
-    for (const wxString& field : fields) {
-        row += (first ? "" : ",") + CsvField(field);
-        first = false;
-    }
-    return row;
-}
-
-// The table keeps one line per field: control characters (line breaks, tabs,
-// terminal escapes) from the file become blanks.
-wxString OneLine(const wxString& text)
-{
-    wxString line;
-    for (wxUniChar c : text)
-        line += c.GetValue() < 0x20 || c.GetValue() == 0x7f ? wxUniChar(' ') : c;
-    return line;
 }
 
 wxString ErrorText(const ResultsFile& results)
@@ -291,11 +242,13 @@ bool LanguageFor(const VerbArguments& parsed, int& language)
 wxString ResultsVerb::Name() const { return "results"; }
 wxString ResultsVerb::Synopsis() const
 {
-    return "results show|export FILE [--format F] [--no-verify] | results pdf FILE OUT [--lang en|de|zh]";
+    return "results show|export FILE [--format F] [--no-verify] | results pdf FILE OUT [--lang en|de|zh] | "
+           "results compare FILE|FOLDER... [--format text|csv|json|markdown] [--no-verify]";
 }
 wxString ResultsVerb::Summary() const
 {
-    return "show a results file as a table, export it (--format json or csv), or print its report as a PDF";
+    return "show a results file as a table, export it (--format json or csv), print its report as a PDF, or "
+           "compare two or more results files (folders: every .fdr file below them) side by side";
 }
 
 int ResultsVerb::Load(const wxString& fileName, bool noVerify, ResultsFile& results, bool& verified) const
@@ -325,6 +278,8 @@ int ResultsVerb::Run(const std::vector<wxString>& arguments)
 {
     if (!arguments.empty() && arguments.front() == kPdfAction)
         return RunPdf(arguments);
+    if (!arguments.empty() && arguments.front() == kCompareAction)
+        return RunCompare(arguments);
     // --no-verify is a switch; every other option takes a value.
     std::vector<wxString> rest;
     bool noVerify = false;
@@ -410,5 +365,73 @@ int ResultsVerb::RunPdf(const std::vector<wxString>& arguments) const
         return kExitBadInput;
     }
     PrintLine(PdfExport::PdfPathFor(outputPath));
+    return kExitSuccess;
+}
+
+// Every results file below the folder, in path order; a file stays itself.
+bool ResultsVerb::CollectFiles(const wxString& argument, std::vector<wxString>& files) const
+{
+    if (!wxFileName::DirExists(argument)) {
+        files.push_back(argument);
+        return true;
+    }
+    wxArrayString found;
+    wxDir::GetAllFiles(argument, &found, kResultsPattern, wxDIR_FILES | wxDIR_DIRS);
+    if (found.empty()) {
+        PrintError(argument, "no results files (*.fdr) in this folder");
+        return false;
+    }
+    found.Sort();
+    files.insert(files.end(), found.begin(), found.end());
+    return true;
+}
+
+// Every file is read before anything is printed: one that cannot be read, or
+// whose signature does not hold (without --no-verify), is named and nothing
+// is compared.
+int ResultsVerb::RunCompare(const std::vector<wxString>& arguments) const
+{
+    bool noVerify = false;
+    wxString formatName = "text";
+    std::vector<wxString> files;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == kNoVerify) {
+            noVerify = true;
+        } else if (arguments[i] == "--format") {
+            if (i + 1 == arguments.size()) {
+                PrintError(Name(), "--format needs a value (text, csv, json or markdown)");
+                return kExitBadInput;
+            }
+            formatName = arguments[++i];
+        } else if (arguments[i].StartsWith("--")) {
+            PrintError(Name(), wxString::Format("unknown option %s for compare", arguments[i]));
+            return kExitBadInput;
+        } else if (!CollectFiles(arguments[i], files)) {
+            return kExitBadInput;
+        }
+    }
+    ResultsComparison::Format format = ResultsComparison::Format::kText;
+    if (!ResultsComparison::FormatFromName(formatName, format)) {
+        PrintError(Name(), wxString::Format("unknown format %s (text, csv, json or markdown)", formatName));
+        return kExitBadInput;
+    }
+    if (files.size() < 2) {
+        PrintError(Name(), "compare needs two or more results files");
+        return kExitBadInput;
+    }
+    ResultsComparison comparison;
+    int outcome = kExitSuccess;
+    for (const wxString& file : files) {
+        ResultsFile results;
+        bool verified = false;
+        const int loaded = Load(file, noVerify, results, verified);
+        if (loaded != kExitSuccess)
+            outcome = std::max(outcome, loaded);
+        else
+            comparison.Add(file, results, verified);
+    }
+    if (outcome != kExitSuccess)
+        return outcome;
+    PrintLine(comparison.Render(format));
     return kExitSuccess;
 }

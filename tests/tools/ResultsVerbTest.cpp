@@ -1,6 +1,7 @@
 #include "ResultsFile.h"
 
 #include "KeyText.h"
+#include "Xml2Document.h"
 #include "Xml2Schema.h"
 
 #include "ScopedEnv.h"
@@ -76,7 +77,8 @@ protected:
         ASSERT_TRUE(results.AddResultItem(std::move(item)));
     }
 
-    std::string SaveRun(const std::string& fileName, bool complete)
+    // speed scales every score; withSystem stores a system description naming the processor.
+    std::string SaveRun(const std::string& fileName, bool complete, double speed = 1.0, bool withSystem = false)
     {
         ResultsFile results;
         results.SetBenchmark("Tarvik 2014");
@@ -88,9 +90,9 @@ protected:
         results.SetCompletionDate(wxDateTime(2, wxDateTime::Jun, 2014, 18, 5, 0));
         const double office[] = {1000, 1100, 1200};
         for (int iteration = 1; iteration <= 3; ++iteration) {
-            Add(results, "Office Productivity", 0, iteration, office[iteration - 1]);
+            Add(results, "Office Productivity", 0, iteration, office[iteration - 1] * speed);
             if (complete)
-                Add(results, "Media Creation", 1, iteration, 4000);
+                Add(results, "Media Creation", 1, iteration, 4000 * speed);
         }
         if (!complete) {
             results.SetErrorCode(3001);
@@ -98,6 +100,11 @@ protected:
         }
         results.GenerateScenarioScores(m_groups);
         results.GenerateOverallScore(m_groups);
+        if (withSystem) {
+            Xml2Document sysinfo;
+            EXPECT_TRUE(sysinfo.ParseFile((SourceRoot() / "tests/sysdesc/fixtures/report-newest.xml").string(), false));
+            results.SetSysInfo(sysinfo.NodeToText(sysinfo.GetRoot()));
+        }
         const std::string file = m_root.File(fileName);
         EXPECT_TRUE(results.Save(file));
         return file;
@@ -249,4 +256,135 @@ TEST_F(ResultsVerbTest, BadInputGivesOneLineAndExitCode2)
     EXPECT_EQ(m_root.Read("run.fdr"), saved);
     EXPECT_EQ(m_root.Read("misspelt.fdr"), misspelt);
     EXPECT_TRUE(Contains(RunToolThrough("--help").out, "results show|export FILE"));
+}
+
+// The reference run (#1, with its processor), a run 10 % faster in every
+// scenario and, in a folder with it, a run that failed after Office
+// Productivity.
+class ResultsCompareTest : public ResultsVerbTest {
+protected:
+    void SetUp() override
+    {
+        ResultsVerbTest::SetUp();
+        std::filesystem::create_directories(m_root.Path() / "more");
+        m_reference = SaveRun("reference.fdr", true, 1.0, true);
+        m_faster = SaveRun("more/faster.fdr", true, 1.1);
+        m_failed = SaveRun("more/failed.fdr", false, 0.5);
+    }
+
+    std::string m_reference;
+    std::string m_faster;
+    std::string m_failed;
+};
+
+TEST_F(ResultsCompareTest, TwoFilesSideBySideWithRatiosAndSpreads)
+{
+    const std::string kMarkdownProject = "Lab \"A\", back\\\\slash \xc3\xa4";  // the backslash escaped
+    const CommandOutcome markdown = RunToolThrough("results compare " + m_reference + " " + m_faster
+                                                   + " --format markdown");
+    ASSERT_EQ(markdown.exitCode, 0) << markdown.err;
+    EXPECT_EQ(markdown.out, "|  | #1 | #2 |\n"
+                            "| --- | ---: | ---: |\n"
+                            "| File | " + m_reference + " | " + m_faster + " |\n"
+                            "| Project | " + kMarkdownProject + " | " + kMarkdownProject + " |\n"
+                            "| Processor | Example Ryzen 7 5800U with Radeon Graphics | unknown |\n"
+                            "| Completed | 2014-06-02 18:05:00 | 2014-06-02 18:05:00 |\n"
+                            "| Signature | verified | verified |\n"
+                            "| Run | complete | complete |\n"
+                            "| Office Productivity | 1100.00 x1.00 \u00b19.1% | 1210.00 x1.10 \u00b19.1% |\n"
+                            "| Media Creation | 4000.00 x1.00 \u00b10.0% | 4400.00 x1.10 \u00b10.0% |\n"
+                            "| Overall rating | 2097.62 x1.00 | 2307.38 x1.10 |\n");
+
+    const CommandOutcome text = RunToolThrough("results compare " + m_reference + " " + m_faster);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_TRUE(Contains(text.out, "\nOverall rating       2097.62 x1.00")) << text.out;
+    EXPECT_EQ(RunToolThrough("results compare " + m_reference + " " + m_faster + " --format text").out, text.out);
+}
+
+// A folder brings its files in path order; the failed run shows its error and
+// no rating where it has none.
+TEST_F(ResultsCompareTest, AFolderAndAFailedRunInEveryMachineFormat)
+{
+    const std::string files = m_reference + " " + m_root.File("more");
+    const CommandOutcome json = RunToolThrough("results compare " + files + " --format json",
+                                               Python("compare.py", R"(import json, sys
+d = json.load(sys.stdin)
+print(d["scenarios"])
+for r in d["results"]:
+    print(r["file"].rsplit("/", 1)[1], r["verified"], r["valid"], r["errorcode"], r["overall"],
+          [(s["name"], s["rating"], s["ratio"], s["spread"]) for s in r["scenarios"]])
+)"));
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "['Office Productivity', 'Media Creation']\n"
+              "reference.fdr True True 0 {'rating': 2097.62, 'ratio': 1.0, 'spread': None} "
+              "[('Office Productivity', 1100.0, 1.0, 9.1), ('Media Creation', 4000.0, 1.0, 0.0)]\n"
+              "failed.fdr True False 3001 {'rating': None, 'ratio': None, 'spread': None} "
+              "[('Office Productivity', None, None, 9.1), ('Media Creation', None, None, None)]\n"
+              "faster.fdr True True 0 {'rating': 2307.38, 'ratio': 1.1, 'spread': None} "
+              "[('Office Productivity', 1210.0, 1.1, 9.1), ('Media Creation', 4400.0, 1.1, 0.0)]\n");
+
+    const CommandOutcome csv = RunToolThrough("results compare " + files + " --format csv",
+                                              Python("compare-csv.py", R"(import csv, sys
+rows = list(csv.reader(sys.stdin))
+print(rows[0])
+for r in rows[1:]:
+    print(r[0].rsplit("/", 1)[1], r[1] == sys.argv[1], r[7:])
+)") + " " + ShellQuote(kProject));
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    EXPECT_EQ(csv.out, "['file', 'project', 'processor', 'completiondate', 'verified', 'valid', 'errorcode', "
+                       "'kind', 'name', 'rating', 'ratio', 'spread']\n"
+                       "reference.fdr True ['scenario', 'Office Productivity', '1100.00', '1.000', '9.1']\n"
+                       "reference.fdr True ['scenario', 'Media Creation', '4000.00', '1.000', '0.0']\n"
+                       "reference.fdr True ['overall', '', '2097.62', '1.000', '']\n"
+                       "failed.fdr True ['scenario', 'Office Productivity', '', '', '9.1']\n"
+                       "failed.fdr True ['scenario', 'Media Creation', '', '', '']\n"
+                       "failed.fdr True ['overall', '', '', '', '']\n"
+                       "faster.fdr True ['scenario', 'Office Productivity', '1210.00', '1.100', '9.1']\n"
+                       "faster.fdr True ['scenario', 'Media Creation', '4400.00', '1.100', '0.0']\n"
+                       "faster.fdr True ['overall', '', '2307.38', '1.100', '']\n");
+
+    const CommandOutcome text = RunToolThrough("results compare " + files);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_TRUE(Contains(text.out, "error 3001: script failed:  \"export\" step")) << text.out;
+    EXPECT_TRUE(Contains(text.out, "#3")) << text.out;
+}
+
+TEST_F(ResultsCompareTest, ATamperedFileIsRefusedByNameUnlessShownMarked)
+{
+    std::string text = m_root.Read("more/faster.fdr");
+    text.replace(text.find("performance=\"1320.00\""), 21, "performance=\"1900.00\"");
+    m_root.Write("more/faster.fdr", text);
+
+    const CommandOutcome refused = RunToolThrough("results compare " + m_reference + " " + m_faster + " " + m_failed);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(CountLines(refused.err), 1) << refused.err;
+    EXPECT_TRUE(Contains(refused.err, m_faster + ": the signature does not hold")) << refused.err;
+    EXPECT_TRUE(refused.out.empty()) << refused.out;
+
+    const CommandOutcome marked = RunToolThrough("results compare --no-verify " + m_reference + " " + m_faster
+                                                 + " --format markdown");
+    EXPECT_EQ(marked.exitCode, 0) << marked.err;
+    EXPECT_TRUE(Contains(marked.out, "| Signature | verified | UNVERIFIED |\n")) << marked.out;
+    EXPECT_EQ(m_root.Read("more/faster.fdr"), text);
+}
+
+TEST_F(ResultsCompareTest, BadInputGivesOneLineAndExitCode2)
+{
+    std::filesystem::create_directories(m_root.Path() / "empty");
+    const std::string cases[] = {
+        "results compare",
+        "results compare " + m_reference,
+        "results compare " + m_reference + " " + m_root.File("empty"),
+        "results compare " + m_reference + " " + m_root.File("missing.fdr"),
+        "results compare " + m_reference + " " + m_faster + " --format xml",
+        "results compare " + m_reference + " " + m_faster + " --format",
+        "results compare " + m_reference + " " + m_faster + " --lang de",
+    };
+    for (const std::string& arguments : cases) {
+        const CommandOutcome outcome = RunToolThrough(arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << arguments;
+        EXPECT_EQ(CountLines(outcome.err), 1) << arguments << ": " << outcome.err;
+        EXPECT_TRUE(outcome.out.empty()) << arguments;
+    }
 }

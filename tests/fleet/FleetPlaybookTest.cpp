@@ -1,0 +1,119 @@
+// The fleet playbook run as its README gives it, against this machine as the
+// hosts of deploy/ansible/inventory.local plus one whose run cannot start:
+// the two good hosts' results come back verified and compared, the bad host is
+// reported and does not stop the others.
+
+#include "CommandRun.h"
+#include "ScopedEnv.h"
+#include "TempDir.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<fs::path> ResultsFilesBelow(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+        if (it->path().extension() == ".fdr")
+            files.push_back(it->path());
+    }
+    return files;
+}
+
+// The committed local inventory with a third host whose run is given an
+// option the runner does not know.
+std::string InventoryWithABadHost(const TempDir& root)
+{
+    std::string inventory = ReadFile(fs::path(SourceDir()) / "deploy/ansible/inventory.local");
+    const std::string group = "[fleet]\n";
+    const size_t at = inventory.find(group);
+    EXPECT_NE(at, std::string::npos);
+    inventory.insert(at + group.size(), "bench-bad tarvik_host_root=\"{{ tarvik_local_root }}/bench-bad\" "
+                                        "tarvik_display_number=141 tarvik_run_options='[\"--no-such-option\"]'\n");
+    root.Write("inventory", inventory);
+    return root.File("inventory");
+}
+
+class FleetPlaybookTest : public testing::Test {
+protected:
+    TempDir m_root;
+    // Ansible keeps its temporary files here; the runs get virtual X servers
+    // of their own, as on hosts without a display.
+    ScopedEnv m_ansibleHome{"ANSIBLE_HOME", m_root.File("ansible")};
+    ScopedEnv m_localTemp{"ANSIBLE_LOCAL_TEMP", m_root.File("ansible/tmp")};
+    ScopedEnv m_noColour{"ANSIBLE_NOCOLOR", "1"};
+    ScopedEnv m_noDisplay{"DISPLAY", std::nullopt};
+    ScopedEnv m_noBenchmarkDir{"BENCHMARK_DIR", std::nullopt};
+};
+
+} // namespace
+
+TEST_F(FleetPlaybookTest, TwoHostsComeBackVerifiedAndComparedWhileABadHostIsReported)
+{
+    const CommandOutcome built = RunTool("mkinstall " + ShellQuote(m_root.File("installation")) + " --quick");
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+
+    const fs::path results = m_root.Path() / "fleet-results";
+    std::string command = "ansible-playbook -i " + ShellQuote(InventoryWithABadHost(m_root)) + " "
+                          + ShellQuote(SourceDir() + "/deploy/ansible/fleet.yml")
+                          + " -e " + ShellQuote("tarvik_installation=" + m_root.File("installation"))
+                          + " -e " + ShellQuote("tarvik_local_root=" + m_root.File("hosts"))
+                          + " -e " + ShellQuote("tarvik_fleet_results=" + results.string())
+                          + " -e tarvik_update_package_lists=false";
+    // Installing packages needs root; as another user the step is left out.
+    if (geteuid() != 0)
+        command += " -e tarvik_install_packages=false";
+    const CommandOutcome played = RunCommand(command + " 2>&1");
+    // 2: the play ran and a host failed.
+    ASSERT_EQ(played.exitCode, 2) << played.out;
+    EXPECT_TRUE(Contains(played.out, "The run on bench-bad ended with status")) << played.out;
+    EXPECT_TRUE(Contains(played.out, "No results file came back from: bench-bad")) << played.out;
+
+    std::vector<fs::path> fetched;
+    for (const char* host : {"bench-a", "bench-b"}) {
+        SCOPED_TRACE(host);
+        const std::vector<fs::path> files = ResultsFilesBelow(results / host);
+        ASSERT_EQ(files.size(), 1u) << played.out;
+        const CommandOutcome shown = RunTool("results show " + ShellQuote(files.front().string()));
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_TRUE(Contains(shown.out, "Signature:        verified")) << shown.out;
+        EXPECT_TRUE(Contains(shown.out, "Project:          fleet")) << shown.out;
+        EXPECT_TRUE(Contains(shown.out, "Valid:            yes")) << shown.out;
+        fetched.push_back(files.front());
+    }
+    EXPECT_TRUE(ResultsFilesBelow(results / "bench-bad").empty());
+
+    const std::string table = ReadFile(results / "comparison.md");
+    EXPECT_TRUE(Contains(table, "| File | " + fetched[0].string() + " | " + fetched[1].string() + " |")) << table;
+    EXPECT_TRUE(Contains(table, "| Signature | verified | verified |")) << table;
+    EXPECT_TRUE(Contains(table, "| Run | complete | complete |")) << table;
+    EXPECT_TRUE(Contains(table, "| Overall rating | ")) << table;
+    EXPECT_FALSE(Contains(table, "| Overall rating | - |")) << table;
+    EXPECT_TRUE(Contains(ReadFile(results / "comparison.txt"), "Overall rating")) << played.out;
+}

@@ -1,0 +1,298 @@
+#include "ResultsComparison.h"
+
+#include "ResultsFile.h"
+#include "SysDesController.h"
+#include "ToolOutput.h"
+#include "Xml2Document.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
+constexpr char kOverallLabel[] = "Overall rating";
+constexpr char kUnknown[] = "unknown";
+
+wxString Number(double value, int decimals)
+{
+    return wxString::FromCDouble(value, decimals);
+}
+
+// The sample standard deviation over the mean, in per cent; negative with
+// fewer than two scores or a mean of zero.
+double RelativeSpread(const std::vector<double>& scores)
+{
+    if (scores.size() < 2)
+        return -1.0;
+    double sum = 0.0;
+    for (double score : scores)
+        sum += score;
+    const double mean = sum / static_cast<double>(scores.size());
+    if (mean <= 0.0)
+        return -1.0;
+    double squares = 0.0;
+    for (double score : scores)
+        squares += (score - mean) * (score - mean);
+    return 100.0 * std::sqrt(squares / static_cast<double>(scores.size() - 1)) / mean;
+}
+
+wxString MarkdownCell(const wxString& text)
+{
+    wxString cell = OneLine(text);
+    cell.Replace("\\", "\\\\");
+    cell.Replace("|", "\\|");
+    return cell;
+}
+
+} // namespace
+
+bool ResultsComparison::FormatFromName(const wxString& name, Format& format)
+{
+    const std::pair<const char*, Format> names[] = {
+        {"text", Format::kText}, {"csv", Format::kCsv}, {"json", Format::kJson}, {"markdown", Format::kMarkdown}};
+    for (const auto& [known, value] : names) {
+        if (name == known) {
+            format = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ResultsComparison::Add(const wxString& fileName, const ResultsFile& results, bool verified)
+{
+    Column column;
+    column.file = fileName;
+    column.project = results.GetProjectName();
+    column.processor = ProcessorOf(results);
+    column.completed = results.GetCompletionDate().IsValid() ? results.GetCompletionDate().Format(kDateFormat)
+                                                             : wxString();
+    column.verified = verified;
+    column.valid = results.GetValid();
+    column.errorCode = results.GetErrorCode();
+    column.errorMessage = results.GetErrorMessage();
+    column.scenarios = ScenarioRatings(results, m_scenarios);
+    column.overall.value = results.GetOverallPerformance();
+    m_columns.push_back(std::move(column));
+}
+
+// The processor as the stored system description names it.
+wxString ResultsComparison::ProcessorOf(const ResultsFile& results)
+{
+    Xml2Document sysinfo;
+    if (results.GetSysInfo().empty() || !sysinfo.ParseText(results.GetSysInfo(), false))
+        return kUnknown;
+    const SysDesController system(sysinfo.GetRoot());
+    if (system.GetParser() == nullptr)
+        return kUnknown;
+    const wxString name = system.GetParser()->GetCpuName().Strip(wxString::both);
+    return name.empty() ? wxString(kUnknown) : name;
+}
+
+// Each scenario's rating with the spread of its iteration scores; scenarios
+// not yet in the order are appended to it.
+std::map<wxString, ResultsComparison::Rating> ResultsComparison::ScenarioRatings(const ResultsFile& results,
+                                                                                 std::vector<wxString>& order)
+{
+    std::map<wxString, Rating> ratings;
+    std::map<wxString, std::vector<double>> scores;
+    const auto note = [&](const wxString& name) {
+        if (std::find(order.begin(), order.end(), name) == order.end())
+            order.push_back(name);
+    };
+    for (int i = 0; i < results.GetResultItemCount(); ++i) {
+        const ResultItem* item = results.GetResultItem(i);
+        if (item == nullptr || item->type != "scenario")
+            continue;
+        note(item->name);
+        ratings[item->name];
+        if (item->score >= 0)
+            scores[item->name].push_back(item->score);
+    }
+    for (int i = 0; i < results.GetOverallItemCount(); ++i) {
+        const ResultItem* item = results.GetOverallItem(i);
+        if (item == nullptr || item->type != "scenario")
+            continue;
+        note(item->name);
+        ratings[item->name].value = item->score;
+    }
+    for (auto& [name, rating] : ratings)
+        rating.spread = RelativeSpread(scores[name]);
+    return ratings;
+}
+
+const ResultsComparison::Rating& ResultsComparison::RatingOf(const Column& column, const wxString& scenario) const
+{
+    static const Rating none;
+    const auto found = column.scenarios.find(scenario);
+    return found == column.scenarios.end() ? none : found->second;
+}
+
+double ResultsComparison::RatioOf(const Rating& rating, const Rating& reference) const
+{
+    if (rating.value < 0 || reference.value <= 0)
+        return -1.0;
+    return rating.value / reference.value;
+}
+
+wxString ResultsComparison::StatusOf(const Column& column)
+{
+    if (column.errorCode != 0)
+        return wxString::Format("error %d: %s", column.errorCode, OneLine(column.errorMessage));
+    return column.valid ? "complete" : "incomplete";
+}
+
+wxString ResultsComparison::Render(Format format) const
+{
+    if (m_columns.empty())
+        return wxString();
+    switch (format) {
+    case Format::kCsv:
+        return ToCsv();
+    case Format::kJson:
+        return ToJson();
+    case Format::kMarkdown:
+        return ToMarkdown();
+    case Format::kText:
+        break;
+    }
+    return ToText();
+}
+
+// "1210.00 x1.10 ±9.1%": the rating, its ratio to the first column and its spread.
+wxString ResultsComparison::RatingCell(const Rating& rating, const Rating& reference) const
+{
+    if (rating.value < 0)
+        return "-";
+    wxString cell = Number(rating.value, 2);
+    if (const double ratio = RatioOf(rating, reference); ratio >= 0)
+        cell += " x" + Number(ratio, 2);
+    if (rating.spread >= 0)
+        cell += " \u00b1" + Number(rating.spread, 1) + "%";
+    return cell;
+}
+
+std::vector<std::vector<wxString>> ResultsComparison::Grid() const
+{
+    std::vector<std::vector<wxString>> grid;
+    const auto addRow = [&](const wxString& label, const auto& cellOf) {
+        std::vector<wxString> row{label};
+        for (const Column& column : m_columns)
+            row.push_back(OneLine(cellOf(column)));
+        grid.push_back(std::move(row));
+    };
+    int number = 0;
+    addRow("", [&](const Column&) { return wxString::Format("#%d", ++number); });
+    addRow("File", [](const Column& c) { return c.file; });
+    addRow("Project", [](const Column& c) { return c.project; });
+    addRow("Processor", [](const Column& c) { return c.processor; });
+    addRow("Completed", [](const Column& c) { return c.completed; });
+    addRow("Signature", [](const Column& c) { return wxString(c.verified ? "verified" : "UNVERIFIED"); });
+    addRow("Run", [](const Column& c) { return StatusOf(c); });
+    const Column& first = m_columns.front();
+    for (const wxString& scenario : m_scenarios) {
+        addRow(OneLine(scenario), [&](const Column& c) {
+            return RatingCell(RatingOf(c, scenario), RatingOf(first, scenario));
+        });
+    }
+    addRow(kOverallLabel, [&](const Column& c) { return RatingCell(c.overall, first.overall); });
+    return grid;
+}
+
+wxString ResultsComparison::ToText() const
+{
+    const std::vector<std::vector<wxString>> grid = Grid();
+    std::vector<size_t> widths(grid.front().size(), 0);
+    for (const auto& row : grid) {
+        for (size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].length());
+    }
+    wxString text;
+    for (const auto& row : grid) {
+        wxString line;
+        for (size_t i = 0; i < row.size(); ++i)
+            line += (i == 0 ? "" : "  ") + row[i] + wxString(' ', widths[i] - row[i].length());
+        text += line.Strip(wxString::trailing) + "\n";
+    }
+    text += "\nRatings: xN.NN is the ratio to #1; \u00b1N.N% the spread of the iteration scores.";
+    return text;
+}
+
+wxString ResultsComparison::ToMarkdown() const
+{
+    const std::vector<std::vector<wxString>> grid = Grid();
+    wxString text;
+    for (size_t r = 0; r < grid.size(); ++r) {
+        wxString line = "|";
+        for (const wxString& cell : grid[r])
+            line += " " + MarkdownCell(cell) + " |";
+        text += line + "\n";
+        if (r == 0) {
+            line = "|";
+            for (size_t i = 0; i < grid[r].size(); ++i)
+                line += i == 0 ? " --- |" : " ---: |";
+            text += line + "\n";
+        }
+    }
+    return text.RemoveLast();
+}
+
+// One record per file and row: every scenario and the overall rating.
+wxString ResultsComparison::ToCsv() const
+{
+    wxString text = "file,project,processor,completiondate,verified,valid,errorcode,kind,name,rating,ratio,spread\n";
+    const Column& first = m_columns.front();
+    const auto optional = [](double value, int decimals) { return value < 0 ? wxString() : Number(value, decimals); };
+    for (const Column& column : m_columns) {
+        const auto record = [&](const wxString& kind, const wxString& name, const Rating& rating,
+                                const Rating& reference) {
+            text += CsvRow({column.file, column.project, column.processor, column.completed,
+                            column.verified ? "true" : "false", column.valid ? "true" : "false",
+                            wxString::Format("%d", column.errorCode), kind, name, optional(rating.value, 2),
+                            optional(RatioOf(rating, reference), 3), optional(rating.spread, 1)})
+                    + "\n";
+        };
+        for (const wxString& scenario : m_scenarios)
+            record("scenario", scenario, RatingOf(column, scenario), RatingOf(first, scenario));
+        record("overall", "", column.overall, first.overall);
+    }
+    return text.RemoveLast();
+}
+
+wxString ResultsComparison::JsonRating(const Rating& rating, const Rating& reference) const
+{
+    const auto number = [](double value, int decimals) { return value < 0 ? wxString("null") : Number(value, decimals); };
+    return "\"rating\": " + number(rating.value, 2) + ", \"ratio\": " + number(RatioOf(rating, reference), 3)
+           + ", \"spread\": " + number(rating.spread, 1);
+}
+
+wxString ResultsComparison::ToJson() const
+{
+    wxString json = "{\n  \"scenarios\": [";
+    for (size_t s = 0; s < m_scenarios.size(); ++s)
+        json += (s == 0 ? "" : ", ") + JsonString(m_scenarios[s]);
+    json += "],\n  \"results\": [";
+    const Column& first = m_columns.front();
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const Column& column = m_columns[c];
+        json += c == 0 ? "\n" : ",\n";
+        json += "    {\"file\": " + JsonString(column.file) + ", \"project\": " + JsonString(column.project)
+                + ", \"processor\": " + JsonString(column.processor)
+                + ", \"completiondate\": " + JsonString(column.completed)
+                + wxString::Format(", \"verified\": %s, \"valid\": %s, \"errorcode\": %d",
+                                   column.verified ? "true" : "false", column.valid ? "true" : "false",
+                                   column.errorCode)
+                + ", \"errormessage\": " + JsonString(column.errorMessage) + ",\n";
+        json += "     \"overall\": {" + JsonRating(column.overall, first.overall) + "},\n";
+        json += "     \"scenarios\": [";
+        for (size_t s = 0; s < m_scenarios.size(); ++s) {
+            json += s == 0 ? "\n" : ",\n";
+            json += "       {\"name\": " + JsonString(m_scenarios[s]) + ", "
+                    + JsonRating(RatingOf(column, m_scenarios[s]), RatingOf(first, m_scenarios[s])) + "}";
+        }
+        json += m_scenarios.empty() ? "]}" : "\n     ]}";
+    }
+    json += "\n  ]\n}";
+    return json;
+}
