@@ -76,7 +76,7 @@ std::string ChildTimeFile()
 class LoopDriver {
 public:
     LoopDriver()
-        : m_loop(wxTheApp->GetTraits()->CreateEventLoop())
+        : m_loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop())
         , m_activator(m_loop.get())
     {
     }
@@ -88,7 +88,7 @@ public:
             if (Clock::now() > giveUp)
                 return false;
             m_loop->DispatchTimeout(1000);
-            wxTheApp->ProcessPendingEvents();
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
         }
         return true;
     }

@@ -130,7 +130,7 @@ private:
 // hand; false when it did not succeed.
 bool RunSection(const wxString& text)
 {
-    std::unique_ptr<wxEventLoopBase> loop(wxTheApp->GetTraits()->CreateEventLoop());
+    std::unique_ptr<wxEventLoopBase> loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
     wxEventLoopActivator activator(loop.get());
     wxEvtHandler handler;
     bool done = false;
@@ -143,7 +143,7 @@ bool RunSection(const wxString& text)
     action.Run();
     while (!done) {
         loop->DispatchTimeout(1);
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
     }
     return action.GetStatus() == 0;
 }

@@ -18,19 +18,24 @@
 
 namespace {
 
-// The HTML engine draws in device pixels of 96 to the inch; the page is in
-// points (72 to the inch).
-constexpr double kPointsPerPixel = 72.0 / 96.0;
+// The HTML engine lays the report out in device units, and one unit is one
+// point of the page here: the report states its widths (tables, columns,
+// pictures) in points of the printable width. The engine sizes fonts for a
+// screen of 96 pixels to the inch, so three quarters of that is the point size
+// asked for. (Scaling the markup's lengths instead would leave the engine's
+// page breaks in units other than its layout's, cutting lines in two.)
+constexpr double kMarkupUnitInPoints = 1.0;
+constexpr double kFontScale = 72.0 / 96.0;
 
-// The printed report states its widths (tables, columns, pictures) in
-// points of the printable width, so one length unit of its markup is one
-// point: 4/3 device pixels. Font sizes are points already and stay as they are.
-constexpr double kMarkupUnitInPixels = 1.0 / kPointsPerPixel;
-constexpr double kFontScale = 1.0;
-
-int ToPixels(double points)
+// Layout units are whole points: tops and left edges round inwards (down the
+// page, to the right), bottoms and widths round inwards too.
+int UnitsFrom(double points)
 {
-    return static_cast<int>(std::lround(points / kPointsPerPixel));
+    return static_cast<int>(std::ceil(points));
+}
+int UnitsUpTo(double points)
+{
+    return static_cast<int>(std::floor(points));
 }
 
 // HTML font sizes 1 to 7 in points. The screen report's sizes map to these
@@ -60,7 +65,7 @@ struct ContextCloser {
 };
 
 // One page of the HTML: the part of the laid-out document from start to end,
-// drawn at the given top (pixels).
+// drawn at the given top (layout units, which are points).
 struct HtmlPage {
     int start;
     int end;
@@ -224,10 +229,6 @@ bool PdfDoc::Render(const wxString& html, std::string& pdf, const wxString& base
         wxLogError("%s: the cairo graphics renderer is not available", "PdfDoc::Render");
         return false;
     }
-    // The HTML engine draws in pixels; scaling the context once makes one
-    // pixel three quarters of a point, so its point sizes come out exact.
-    // What is drawn around the HTML sets its own matrix (points).
-    cairo_scale(cr.get(), kPointsPerPixel, kPointsPerPixel);
     wxGraphicsContext* gc = cairoRenderer->CreateContextFromNativeContext(cr.get());
     if (!gc) {
         wxLogError("%s: cannot draw on the PDF surface", "PdfDoc::Render");
@@ -236,19 +237,19 @@ bool PdfDoc::Render(const wxString& html, std::string& pdf, const wxString& base
     EnsurePictureHandlers();
     wxGCDC dc(gc);
 
-    const int width = ToPixels(kPageWidth - 2 * kMargin);
+    const int width = UnitsUpTo(kPageWidth - 2 * kMargin);
     wxHtmlDCRenderer renderer;
-    renderer.SetDC(&dc, kMarkupUnitInPixels, kFontScale);
+    renderer.SetDC(&dc, kMarkupUnitInPoints, kFontScale);
     renderer.SetFonts(m_fontFamily, wxString(), kHtmlFontSizes);
-    renderer.SetSize(width, ToPixels(kPageHeight));
+    renderer.SetSize(width, UnitsUpTo(kPageHeight));
     renderer.SetHtmlText(html, basePath, true);
 
     // After the rule: the line height below it is where the text begins.
-    const std::vector<HtmlPage> pages = Paginate(renderer, width, ToPixels(kRuleY + kLineHeight),
-                                                 ToPixels(kMargin),
-                                                 ToPixels(kPageHeight - kBottomBreakMargin));
+    const std::vector<HtmlPage> pages = Paginate(renderer, width, UnitsFrom(kRuleY + kLineHeight),
+                                                 UnitsFrom(kMargin),
+                                                 UnitsUpTo(kPageHeight - kBottomBreakMargin));
     const int pageCount = static_cast<int>(pages.size());
-    const int left = ToPixels(kMargin);
+    const int left = UnitsFrom(kMargin);
 
     for (int index = 0; index < pageCount; ++index) {
         const HtmlPage& page = pages[index];

@@ -128,6 +128,6 @@ void ChildProcessWatch::DeleteLater()
 {
     // Called from inside this handler's own event: the loop may still use the
     // handler when this call returns, so it goes away on a later turn.
-    if (wxTheApp != nullptr)
-        wxTheApp->CallAfter([this] { delete this; });
+    if (wxAppConsole::GetInstance() != nullptr)
+        wxAppConsole::GetInstance()->CallAfter([this] { delete this; });
 }

@@ -20,7 +20,7 @@ void ShowErrorMessageBox(const wxString& text, const wxString& title)
         CurrentHandler()(text, title);
         return;
     }
-    if (wxTheApp != nullptr && wxTheApp->IsGUI()) {
+    if (wxAppConsole::GetInstance() != nullptr && wxAppConsole::GetInstance()->IsGUI()) {
         wxMessageBox(text, title, wxOK | wxICON_ERROR);
         return;
     }

@@ -52,8 +52,8 @@ wxMenu* Taskbar::CreatePopupMenu()
 void Taskbar::OnStop(wxCommandEvent&)
 {
     // The application owns the run; it stops it on this command.
-    if (wxTheApp != nullptr) {
+    if (wxAppConsole::GetInstance() != nullptr) {
         wxCommandEvent stop(wxEVT_MENU, RunnerIds::kTrayStop);
-        wxPostEvent(wxTheApp, stop);
+        wxPostEvent(wxAppConsole::GetInstance(), stop);
     }
 }

@@ -29,7 +29,7 @@ constexpr char kVendorName[] = "Velmora";
 // so that the window can show the start-up too.
 class StartupLog : public wxLogStderr {
 public:
-    StartupLog() { SetFormatter(new ServerLogFormatter); }
+    StartupLog() { delete SetFormatter(new ServerLogFormatter); }
     wxString TakeLines() { return std::exchange(m_lines, wxString()); }
 
 protected:
@@ -111,7 +111,7 @@ bool ServerApp::OnInit()
         wxLogMessage("%s: controllers must prove they know BENCHMARK_HARNESS_KEY", "ServerApp::OnInit");
 
     m_netLog = new NetLog(m_transport);
-    m_netLog->SetFormatter(new ServerLogFormatter);
+    delete m_netLog->SetFormatter(new ServerLogFormatter);  // the old formatter is ours to free
     return true;
 }
 

@@ -19,7 +19,7 @@ namespace {
 // Appends records to the window's text control for as long as it exists.
 class WindowLog : public wxLog {
 public:
-    explicit WindowLog(wxTextCtrl* text) : m_text(text) { SetFormatter(new ServerLogFormatter); }
+    explicit WindowLog(wxTextCtrl* text) : m_text(text) { delete SetFormatter(new ServerLogFormatter); }
 
 protected:
     void DoLogText(const wxString& msg) override

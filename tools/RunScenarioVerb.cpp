@@ -63,7 +63,7 @@ wxString ValueOf(const MessageData& message, const wxString& key, const wxString
 // in-process pair, pumping events until the answer is there.
 MessageData RunThroughHarness(const MessageData& request, bool debug)
 {
-    std::unique_ptr<wxEventLoopBase> loop(wxTheApp->GetTraits()->CreateEventLoop());
+    std::unique_ptr<wxEventLoopBase> loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
     wxEventLoopActivator activator(loop.get());
 
     ResponseCatcher controller;
@@ -84,7 +84,7 @@ MessageData RunThroughHarness(const MessageData& request, bool debug)
         // The section's own time-out bounds the wait.
         while (!controller.response) {
             loop->DispatchTimeout(10);
-            wxTheApp->ProcessPendingEvents();
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
         }
         response = *controller.response;
         harness.SetTransport(nullptr);

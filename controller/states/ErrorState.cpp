@@ -165,8 +165,8 @@ void ErrorState::RunProcessError()
     ProcessEnd end;
     std::unique_ptr<wxEventLoopBase> loop;
     std::unique_ptr<wxEventLoopActivator> activator;
-    if (wxTheApp != nullptr && wxTheApp->GetTraits() != nullptr) {
-        loop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+    if (wxAppConsole::GetInstance() != nullptr && wxAppConsole::GetInstance()->GetTraits() != nullptr) {
+        loop.reset(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
         activator = std::make_unique<wxEventLoopActivator>(loop.get());
     }
     std::unique_ptr<ScriptProcess> process = ScriptProcess::Create(end);

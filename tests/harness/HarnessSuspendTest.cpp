@@ -32,7 +32,7 @@ TEST(HarnessSuspend, LogindsSuspendAnnouncementReachesThePowerBroadcastHook)
             PrivateBus::AnnounceSleep(logind, true);
             nextAnnouncement += std::chrono::milliseconds(500);
         }
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         heard = log.Contains("Harness::OnPowerBroadcast: system is suspending operation");
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

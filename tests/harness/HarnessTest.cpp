@@ -294,9 +294,11 @@ TEST_F(HarnessTest, HaltAndRebootHaltsTheActionAndReboots)
     const std::string marker = dir.File("rebooted");
     ScopedEnv command("BENCHMARK_REBOOT_COMMAND", "touch " + marker);
     ASSERT_TRUE(harness.ProcessMessage(Request(TestHarness::kManualId)));
+    bool halted = false;
+    pair.harness.manual->halted = &halted;  // the halt deletes the action
     LogCapture log;
     EXPECT_FALSE(harness.ProcessMessage(Request(MessageIds::kHaltAndReboot)));
-    EXPECT_TRUE(pair.harness.manual->IsHalted());
+    EXPECT_TRUE(halted);
     EXPECT_TRUE(std::filesystem::exists(marker));
     EXPECT_TRUE(log.Has(wxLOG_Message, "Harness::Reboot: now rebooting system..."));
     ASSERT_TRUE(pair.PumpUntilReceived(ResponseIdFor(TestHarness::kManualId)));

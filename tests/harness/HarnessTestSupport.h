@@ -58,6 +58,7 @@ public:
     void DoWork() override { SendStatusText("started"); }
     void Halt() override
     {
+        *halted = true;
         ActionNormal::Halt();
         Done();
     }
@@ -68,10 +69,13 @@ public:
     }
     void PostWork() override { *postWorkRan = true; }
 
+    // Where the action reports, for a test that looks after it was deleted.
     bool* postWorkRan = &m_ownFlag;
+    bool* halted = &m_ownHalted;
 
 private:
     bool m_ownFlag = false;
+    bool m_ownHalted = false;
 };
 
 // Works on its worker thread for a while, sending status updates from there.

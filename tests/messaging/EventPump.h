@@ -13,7 +13,7 @@
 // rounds so that a fault ends the test instead of hanging it.
 class EventPump {
 public:
-    EventPump() : m_loop(wxTheApp->GetTraits()->CreateEventLoop()), m_activator(m_loop.get()) {}
+    EventPump() : m_loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop()), m_activator(m_loop.get()) {}
 
     // Pumps until done() holds; false if it never did.
     bool Until(const std::function<bool()>& done, int maxRounds = 20000)
@@ -30,7 +30,7 @@ public:
     void Once()
     {
         m_loop->DispatchTimeout(1);
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
     }
 
 private:

@@ -98,7 +98,7 @@ public:
 class ScriptProcessTest : public testing::Test {
 protected:
     ScriptProcessTest()
-        : m_loop(wxTheApp->GetTraits()->CreateEventLoop())
+        : m_loop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop())
         , m_activator(m_loop.get())
     {
     }
@@ -150,7 +150,7 @@ private:
     void Turn(unsigned long milliseconds)
     {
         m_loop->DispatchTimeout(milliseconds);
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
     }
 
     std::unique_ptr<wxEventLoopBase> m_loop;

@@ -31,7 +31,7 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         if (condition())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -41,7 +41,9 @@ TEST_F(RetryDialogTest, CarriesTheProgramIcon)
 {
     ScopedEnv installation("BENCHMARK_DIR", SourceDir() + "/installation");
     RetryDialog dialog(nullptr, "Tarvik 2014", "Script failed", 120, 1);
-    EXPECT_TRUE(dialog.GetIcon().IsOk());
+    // The bundle, not GetIcon(): that one answers only for the system's icon size.
+    ASSERT_EQ(dialog.GetIcons().GetIconCount(), 1u);
+    EXPECT_TRUE(dialog.GetIcons().GetIconByIndex(0).IsOk());
 }
 
 TEST_F(RetryDialogTest, CountdownTextFollowsTheRemainingSeconds)
@@ -116,7 +118,7 @@ TEST_F(RetryDialogTest, PromptIsStoppedWhileAsking)
     RetryDialogPrompt prompt;
     EXPECT_FALSE(prompt.IsAsking());
     bool askingMeanwhile = false;
-    wxTheApp->CallAfter([&prompt, &askingMeanwhile] {
+    wxAppConsole::GetInstance()->CallAfter([&prompt, &askingMeanwhile] {
         askingMeanwhile = prompt.IsAsking();
         prompt.Stop();
     });

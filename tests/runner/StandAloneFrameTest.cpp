@@ -193,8 +193,8 @@ TEST_F(StandAloneFrameTest, ReachableInternetRefusesEveryRun)
 // Counts the Run commands that reach the application.
 class RunCommandCounter {
 public:
-    RunCommandCounter() { wxTheApp->Bind(wxEVT_BUTTON, &RunCommandCounter::OnRun, this, RunnerIds::kRun); }
-    ~RunCommandCounter() { wxTheApp->Unbind(wxEVT_BUTTON, &RunCommandCounter::OnRun, this, RunnerIds::kRun); }
+    RunCommandCounter() { wxAppConsole::GetInstance()->Bind(wxEVT_BUTTON, &RunCommandCounter::OnRun, this, RunnerIds::kRun); }
+    ~RunCommandCounter() { wxAppConsole::GetInstance()->Unbind(wxEVT_BUTTON, &RunCommandCounter::OnRun, this, RunnerIds::kRun); }
     int count = 0;
 
 private:
@@ -331,8 +331,8 @@ TEST(StandAloneFrameNames, LongestProjectNameAndUserGuideFollowTheSettings)
 // Records the menu commands posted to the application.
 class MenuCommandRecorder {
 public:
-    MenuCommandRecorder() { wxTheApp->Bind(wxEVT_MENU, &MenuCommandRecorder::OnMenu, this); }
-    ~MenuCommandRecorder() { wxTheApp->Unbind(wxEVT_MENU, &MenuCommandRecorder::OnMenu, this); }
+    MenuCommandRecorder() { wxAppConsole::GetInstance()->Bind(wxEVT_MENU, &MenuCommandRecorder::OnMenu, this); }
+    ~MenuCommandRecorder() { wxAppConsole::GetInstance()->Unbind(wxEVT_MENU, &MenuCommandRecorder::OnMenu, this); }
     std::vector<int> ids;
 
 private:

@@ -48,6 +48,6 @@ inline const bool g_windowTestAppRegistered = (wxApp::SetInitializerFunction(&Cr
 // Skips the calling test when there is no display.
 #define REQUIRE_WINDOW_DISPLAY()                                                                                       \
     do {                                                                                                               \
-        if (!WindowTestDisplayAvailable() || dynamic_cast<wxApp*>(wxTheApp) == nullptr)                              \
+        if (!WindowTestDisplayAvailable() || dynamic_cast<wxApp*>(wxAppConsole::GetInstance()) == nullptr)                              \
             GTEST_SKIP() << "needs a display (run under xvfb-run)";                                                    \
     } while (false)

@@ -24,8 +24,8 @@ inline void ClickWindow(wxWindow* window)
 inline void ProcessPendingWork()
 {
     for (int i = 0; i < 5; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->Yield(true);
     }
 }
 
@@ -48,5 +48,5 @@ void DestroyNow(Window*& window)
         return;
     window->Destroy();
     window = nullptr;
-    wxTheApp->ProcessIdle();
+    wxAppConsole::GetInstance()->ProcessIdle();
 }

@@ -44,7 +44,7 @@ protected:
     {
         if (frame != nullptr && !wxPendingDelete.Member(frame))
             frame->Destroy();
-        wxTheApp->ProcessIdle();
+        wxAppConsole::GetInstance()->ProcessIdle();
     }
 
     void Menu(int id)
@@ -60,9 +60,11 @@ TEST(ServerFrameIcon, TheWindowCarriesTheProgramIcon)
 {
     ScopedEnv installation("BENCHMARK_DIR", SourceDir() + "/installation");
     ServerFrame* frame = new ServerFrame;
-    EXPECT_TRUE(frame->GetIcon().IsOk());
+    // The bundle, not GetIcon(): that one answers only for the system's icon size.
+    ASSERT_EQ(frame->GetIcons().GetIconCount(), 1u);
+    EXPECT_TRUE(frame->GetIcons().GetIconByIndex(0).IsOk());
     frame->Destroy();
-    wxTheApp->ProcessIdle();
+    wxAppConsole::GetInstance()->ProcessIdle();
 }
 
 TEST_F(ServerFrameTest, TheWindowHasItsNameTitleSizeMenuAndLogText)
@@ -106,7 +108,7 @@ TEST_F(ServerFrameTest, LogRecordsAppearInTheWindowUntilItIsGone)
     EXPECT_TRUE(shown.Contains("] Error: second line\n")) << shown;
 
     frame->Destroy();
-    wxTheApp->ProcessIdle();
+    wxAppConsole::GetInstance()->ProcessIdle();
     frame = nullptr;
     wxLogMessage("after the window closed");  // must not touch the destroyed control
     wxLog::SetActiveTarget(previous);
@@ -137,7 +139,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "the window tests need a display: run them under xvfb-run\n");
         return 1;
     }
-    wxTheApp->CallOnInit();
+    wxAppConsole::GetInstance()->CallOnInit();
     wxLog::DontCreateOnDemand();
     delete wxLog::SetActiveTarget(nullptr);
     const int result = RUN_ALL_TESTS();

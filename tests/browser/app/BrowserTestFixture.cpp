@@ -26,8 +26,8 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds)
     for (;;) {
         while (loop->Pending())
             loop->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->ProcessIdle();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessIdle();
         if (done())
             return true;
         if (std::chrono::steady_clock::now() >= deadline)
