@@ -1,6 +1,7 @@
 #include "IpcServer.h"
 
 #include "IpcConnection.h"
+#include "Paths.h"
 
 #include <wx/filename.h>
 #include <wx/tokenzr.h>
@@ -38,15 +39,7 @@ wxArrayString IpcServer::TakeFiles()
     return files;
 }
 
-wxString IpcServer::RuntimeFolder()
-{
-    wxString folder;
-    if (wxGetEnv("XDG_RUNTIME_DIR", &folder) && !folder.empty() && wxFileName::DirExists(folder))
-        return folder;
-    return wxGetHomeDir();
-}
-
 wxString IpcServer::ServicePath()
 {
-    return wxFileName(RuntimeFolder(), wxString(".tarvik2014-browser-") + kServiceName).GetFullPath();
+    return wxFileName(UserRuntimeFolder(), wxString(".tarvik2014-browser-") + kServiceName).GetFullPath();
 }

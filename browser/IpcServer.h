@@ -11,7 +11,7 @@
 // are read on the GUI thread when the event is handled.
 //
 // The service is a Unix-domain socket in the user's runtime folder
-// ($XDG_RUNTIME_DIR, else the home folder) that only its owner may use; it is
+// (UserRuntimeFolder(): $XDG_RUNTIME_DIR, else the home folder) that only its owner may use; it is
 // never a network port.
 class IpcServer : public wxServer {
 public:
@@ -29,8 +29,6 @@ public:
     // The paths of a topic, split at every separator.
     static wxArrayString SplitTopic(const wxString& topic);
 
-    // The folder of the service socket and of the single-instance lock.
-    static wxString RuntimeFolder();
     // The service as the IPC classes take it: the socket's path, named after
     // the service name.
     static wxString ServicePath();

@@ -221,8 +221,8 @@ bool ResultBrowserApp::StartUp(const wxArrayString& arguments)
     }
 
     m_checker = std::make_unique<wxSingleInstanceChecker>();
-    if (!m_checker->Create(kInstanceName, IpcServer::RuntimeFolder())) {
-        wxLogError("%s: cannot create the single-instance lock in %s", kMethod, IpcServer::RuntimeFolder());
+    if (!m_checker->Create(kInstanceName, UserRuntimeFolder())) {
+        wxLogError("%s: cannot create the single-instance lock in %s", kMethod, UserRuntimeFolder());
         ShutDown();
         return false;
     }

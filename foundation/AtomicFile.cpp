@@ -19,6 +19,22 @@ std::string TemporaryNameFor(const std::string& target)
     return target + suffix;
 }
 
+// Makes the rename itself durable: until the folder's entry reaches the disk,
+// a forced reboot right after a save can bring back the old file or none.
+// Only an I/O error counts as a failure; file systems that cannot sync a
+// folder keep the file all the same.
+bool SyncFolderOf(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool failed = ::fsync(fd) != 0 && errno == EIO;
+    ::close(fd);
+    return !failed;
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(const wxString& target)
@@ -71,7 +87,7 @@ bool AtomicFile::Commit()
         return false;
     }
     m_temporary.clear();
-    return true;
+    return SyncFolderOf(m_target);
 }
 
 void AtomicFile::Discard()

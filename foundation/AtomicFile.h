@@ -6,8 +6,9 @@
 
 // Writes a file so that readers see either the old content or the complete new
 // one, never a part: the bytes go to a temporary file in the same folder, which
-// is flushed to disk and then renamed over the target by Commit. A writer that
-// is destroyed without Commit removes its temporary file.
+// is flushed to disk and then renamed over the target by Commit, which then
+// flushes the folder so that the new name survives a forced reboot too. A
+// writer that is destroyed without Commit removes its temporary file.
 class AtomicFile {
 public:
     explicit AtomicFile(const wxString& target);

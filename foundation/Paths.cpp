@@ -70,3 +70,11 @@ wxString GetProgramIconPath(const wxString& resource)
 {
     return ExpandPath("%BENCHMARK_DIR%/Images/") + resource.Lower() + ".png";
 }
+
+wxString UserRuntimeFolder()
+{
+    wxString folder;
+    if (wxGetEnv("XDG_RUNTIME_DIR", &folder) && !folder.empty() && wxFileName::DirExists(folder))
+        return folder;
+    return wxGetHomeDir();
+}

@@ -17,3 +17,7 @@ bool ExpandedFileExists(const wxFileName& fileName);
 // The picture of a program icon by its resource name ("VELMORA_ICON"):
 // "%BENCHMARK_DIR%/Images/" followed by the name in lower case and ".png".
 wxString GetProgramIconPath(const wxString& resource);
+
+// Where this user's locks and sockets go: $XDG_RUNTIME_DIR when it names a
+// folder, else the home folder.
+wxString UserRuntimeFolder();

@@ -1,5 +1,7 @@
 #include "PeerAuthentication.h"
 
+#include "UserHarnessKey.h"
+
 #include <cryptopp/hmac.h>
 #include <cryptopp/misc.h>
 #include <cryptopp/osrng.h>
@@ -56,8 +58,15 @@ namespace PeerAuthentication {
 wxString HarnessKey()
 {
     wxString key;
-    wxGetEnv("BENCHMARK_HARNESS_KEY", &key);
-    return key;
+    if (wxGetEnv("BENCHMARK_HARNESS_KEY", &key) && !key.empty())
+        return key;
+    return UserHarnessKey::Get();
+}
+
+bool HarnessKeyIsShared()
+{
+    wxString key;
+    return wxGetEnv("BENCHMARK_HARNESS_KEY", &key) && !key.empty();
 }
 
 wxString NewNonce()

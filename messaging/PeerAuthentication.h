@@ -23,8 +23,12 @@ constexpr int kChallenge = 0x40001;  // server -> controller: "nonce"
 constexpr int kAnswer = 0x40002;     // controller -> server: "mac"
 constexpr int kResult = 0x40003;     // server -> controller: "status" 0 or 1
 
-// The shared key (empty when unset). Never to be logged.
+// The shared key: BENCHMARK_HARNESS_KEY when set, else this user's own key
+// (UserHarnessKey); empty when neither can be had. Never to be logged.
 wxString HarnessKey();
+// Whether the key was given (BENCHMARK_HARNESS_KEY), so that runners on other
+// machines can know it.
+bool HarnessKeyIsShared();
 
 // A fresh nonce of 32 random bytes, as hexadecimal digits.
 wxString NewNonce();

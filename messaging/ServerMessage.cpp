@@ -20,7 +20,10 @@ long long NowMs()
 }  // namespace
 
 ServerMessage::ServerMessage(wxEvtHandler* owner, int id, const wxString& address, unsigned short port)
-    : SocketMessage(owner, id, address, port), m_key(PeerAuthentication::HarnessKey()), m_pendingTimer(this)
+    : SocketMessage(owner, id, address, port),
+      m_key(PeerAuthentication::HarnessKey()),
+      m_localOnly(!PeerAuthentication::HarnessKeyIsShared()),
+      m_pendingTimer(this)
 {
     Bind(wxEVT_SOCKET, &ServerMessage::OnListenEvent, this, kListenEventId);
     Bind(wxEVT_SOCKET, &ServerMessage::OnConnectionEvent, this, m_eventId);
@@ -54,6 +57,11 @@ bool ServerMessage::Connect()
     if (m_listener != nullptr)
         DestroySocket(m_listener);
     m_listener = nullptr;
+    // Any peer could answer the challenge under an empty key.
+    if (m_key.empty()) {
+        wxLogError("%s: there is no harness key to check peers with; not listening", "ServerMessage::Connect");
+        return false;
+    }
 
     wxIPV4address address;
     if (!address.Hostname(m_host) || !address.Service(m_port)) {
@@ -70,8 +78,8 @@ bool ServerMessage::Connect()
     listener->SetNotify(wxSOCKET_CONNECTION_FLAG | wxSOCKET_LOST_FLAG);
     listener->Notify(true);
     m_listener = listener;
-    if (m_key.empty())
-        wxLogWarning("%s: BENCHMARK_HARNESS_KEY is not set: only controllers on this machine can connect",
+    if (m_localOnly)
+        wxLogWarning("%s: BENCHMARK_HARNESS_KEY is not set: only this user's controllers on this machine can connect",
                      "ServerMessage::Connect");
     return true;
 }
@@ -129,7 +137,7 @@ void ServerMessage::Accept()
         DestroySocket(socket);
         return;
     }
-    if (m_key.empty() && !PeerAuthentication::IsLoopbackAddress(peerAddress.IPAddress())) {
+    if (m_localOnly && !PeerAuthentication::IsLoopbackAddress(peerAddress.IPAddress())) {
         wxLogError("%s: refused %s: without BENCHMARK_HARNESS_KEY only this machine may connect",
                    "ServerMessage::OnListenEvent", peer);
         DestroySocket(socket);

@@ -73,6 +73,9 @@ private:
     bool SendHandshake(wxSocketBase* socket, const MessageData& message);
 
     wxString m_key;
+    // Without a key that was given, only the user's own key protects the
+    // server, and only peers on this machine are let in.
+    bool m_localOnly;
     wxSocketServer* m_listener = nullptr;
     std::vector<std::unique_ptr<Pending>> m_pending;
     wxTimer m_pendingTimer;

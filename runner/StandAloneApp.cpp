@@ -37,6 +37,11 @@
 
 namespace {
 
+// The single-instance lock in the user's runtime folder.
+constexpr char kInstanceLockName[] = "tarvik2014.lock";
+constexpr char kInterruptedRunMessage[] =
+    "The previous run was interrupted before it finished and cannot be resumed; start a new run";
+
 const wxString kVendorName = "Velmora";
 const wxString kBinFolder = "%BENCHMARK_DIR%/bin/";
 const wxString kLogName = "applog.txt";
@@ -144,7 +149,8 @@ int StandAloneApp::OnExit()
 bool StandAloneApp::CheckSingleInstance()
 {
     m_instanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    if (!m_instanceChecker->Create("Tarvik 2014.exe") || !m_instanceChecker->IsAnotherRunning())
+    // The lock lives with the user's other runtime files, not in the home folder.
+    if (!m_instanceChecker->Create(kInstanceLockName, UserRuntimeFolder()) || !m_instanceChecker->IsAnotherRunning())
         return true;
     ActivateWindowWithTitle(m_title);
     m_instanceChecker.reset(); // the lock belongs to the other runner
@@ -205,8 +211,14 @@ void StandAloneApp::CreateController()
 bool StandAloneApp::TestForResume()
 {
     const wxString file = ExpandPath(ControllerState::GetDefaultFileName());
-    if (!wxFileExists(file))
-        return true;
+    if (!wxFileExists(file)) {
+        // A restart entry with no state behind it is what a run that was
+        // killed leaves: without this the benchmark would open at every logon.
+        if (!ThisRunnersRestartEntry().Exists())
+            return true;
+        ReportFatalError("StandAloneApp::OnInit", kInterruptedRunMessage);
+        return false;
+    }
     ControllerState& state = m_controller->GetControllerState();
     wxLogVerbose("%s: reading state file %s", "StandAloneApp::OnInit", file);
     if (!state.Read(file, true)) {

@@ -3,6 +3,7 @@
 #include "Harness.h"
 #include "HarnessState.h"
 #include "NetLog.h"
+#include "Paths.h"
 #include "PeerAuthentication.h"
 #include "ProductIdentity.h"
 #include "ServerFrame.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr char kVendorName[] = "Velmora";
+// The single-instance lock in the user's runtime folder.
+constexpr char kInstanceLockName[] = "tarvik2014-server.lock";
 
 // The log before the window exists: the standard error, with each line kept
 // so that the window can show the start-up too.
@@ -59,7 +62,7 @@ bool ServerApp::OnInit()
     delete wxLog::SetActiveTarget(console);
 
     m_checker = std::make_unique<wxSingleInstanceChecker>();
-    if (m_checker->Create(GetProductName() + " Server.exe") && m_checker->IsAnotherRunning()) {
+    if (m_checker->Create(kInstanceLockName, UserRuntimeFolder()) && m_checker->IsAnotherRunning()) {
         // The running copy's window carries the application's plain title;
         // the vendor-qualified one is tried first.
         const bool shown =
@@ -107,7 +110,7 @@ bool ServerApp::OnInit()
         return false;
     }
     wxLogMessage("%s: listening on port %d", "ServerApp::OnInit", static_cast<int>(HarnessPort()));
-    if (!PeerAuthentication::HarnessKey().empty())
+    if (PeerAuthentication::HarnessKeyIsShared())
         wxLogMessage("%s: controllers must prove they know BENCHMARK_HARNESS_KEY", "ServerApp::OnInit");
 
     m_netLog = new NetLog(m_transport);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
 #include <wx/string.h>
 
 #include <filesystem>
@@ -74,7 +75,7 @@ std::string ReadAll(const fs::path& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-TEST(RunnerResumeTest, StateFilesThatCannotBeResumedAreReportedAndTheNextStartIsFresh)
+TEST(RunnerResumeTest, RunsThatCannotBeResumedAreReportedAndTheNextStartIsFresh)
 {
     TinyInstallation installation(std::string(kScenarioStep) + "      <reboot/>\n      <checkpoint/>\n");
     ASSERT_TRUE(installation.Built()) << installation.BuildLog();
@@ -96,6 +97,9 @@ TEST(RunnerResumeTest, StateFilesThatCannotBeResumedAreReportedAndTheNextStartIs
              ASSERT_TRUE(state.Save(file));
          },
          "Unexpected reboot occured"},
+        // The run was killed before it saved a state: only the restart entry is left.
+        {"state missing", [](const wxString& file) { ASSERT_TRUE(wxRemoveFile(file)); },
+         "The previous run was interrupted before it finished"},
         {"tampered",
          [](const wxString& file) {
              std::string text = ReadAll(file.ToStdString());

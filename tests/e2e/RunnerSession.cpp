@@ -37,7 +37,8 @@ void WriteRebootRecorder(const fs::path& script, const fs::path& log)
 
 std::string RunnerSession::Environment() const
 {
-    return "env -u BENCHMARK_DIR HOME=" + ShellQuote(m_home.Path().string()) + " XDG_CONFIG_HOME=" + ShellQuote(m_home.File("config"))
+    return "env -u BENCHMARK_DIR HOME=" + ShellQuote(m_home.Path().string())
+         + " XDG_RUNTIME_DIR=" + ShellQuote(m_home.Path().string()) + " XDG_CONFIG_HOME=" + ShellQuote(m_home.File("config"))
          + " BENCHMARK_REGISTRY_DIR=" + ShellQuote(m_home.File("registry")) + " BENCHMARK_UNATTENDED=1"
          + " BENCHMARK_REBOOT_COMMAND=" + ShellQuote(m_home.File("reboot")) + " " + m_settings;
 }
@@ -47,10 +48,21 @@ void RunnerSession::SetSetting(const std::string& name, const std::string& value
     m_settings += name + "=" + ShellQuote(value) + " ";
 }
 
+std::string RunnerSession::RunnerCommand(const std::string& arguments) const
+{
+    return Environment() + "BENCHMARK_DIR=" + ShellQuote(m_installation.Root().string()) + " "
+           + ShellQuote(m_installation.Runner().string()) + " " + arguments;
+}
+
 CommandOutcome RunnerSession::Run(const std::string& arguments) const
 {
-    return RunCommand(Environment() + "BENCHMARK_DIR=" + ShellQuote(m_installation.Root().string()) + " "
-                      + ShellQuote(m_installation.Runner().string()) + " " + arguments);
+    return RunCommand(RunnerCommand(arguments));
+}
+
+std::unique_ptr<ChildProcess> RunnerSession::Start(const std::string& arguments, const fs::path& output) const
+{
+    return std::make_unique<ChildProcess>(std::vector<std::string>{"/bin/sh", "-c", "exec " + RunnerCommand(arguments)},
+                                          std::vector<std::string>{}, output);
 }
 
 fs::path RunnerSession::AutostartFile() const

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ChildProcess.h"
 #include "CommandRun.h"
 #include "TempDir.h"
 #include "TinyInstallation.h"
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 // A reboot command for tests: notes the request in the log file and ends its
@@ -22,6 +24,9 @@ public:
 
     // Starts the runner with the arguments (already quoted) and waits for it.
     CommandOutcome Run(const std::string& arguments) const;
+    // Starts it without waiting, its output in the file; killing the child
+    // ends the runner and everything it started.
+    std::unique_ptr<ChildProcess> Start(const std::string& arguments, const std::filesystem::path& output) const;
     // Starts what the autostart entry names, as a desktop session at logon
     // would; exit code -2 when there is no entry.
     CommandOutcome RunAutostartEntry() const;
@@ -36,6 +41,7 @@ public:
 
 private:
     std::string Environment() const;
+    std::string RunnerCommand(const std::string& arguments) const;
 
     const TinyInstallation& m_installation;
     TempDir m_home;

@@ -50,6 +50,7 @@ bool ServerProcess::Start()
         "BENCHMARK_HARNESS_PORT=" + std::to_string(m_port),
         "BENCHMARK_UNATTENDED=1",
         "HOME=" + m_home.string(),
+        "XDG_RUNTIME_DIR=" + m_home.string(),
         "XDG_CONFIG_HOME=" + (m_home / "config").string(),
         "BENCHMARK_REGISTRY_DIR=" + (m_home / "registry").string(),
     };

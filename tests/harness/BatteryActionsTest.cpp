@@ -14,7 +14,7 @@ TEST(BatteryActionsTest, BatteryConditionAnswersEveryBatteryAndTheTotals)
     machine.Battery("BAT0", 50000000, 40000000, 20000000, "Charging");
     // Holds more than designed: its wear is clamped at 0.
     machine.Battery("BAT1", 40000000, 44000000, 11000000, "Charging");
-    ActionRun run(MessageData(MessageIds::kGetBatteryCondition));
+    ActionRun run{MessageData(MessageIds::kGetBatteryCondition)};
     ASSERT_TRUE(run.Start());
     EXPECT_EQ(run.Response().GetValues(), (MessageData::ValueMap{{"status", "0"},
                                                                   {"plugged", "true"},
@@ -31,7 +31,7 @@ TEST(BatteryActionsTest, BatteryConditionWithoutBatteries)
 {
     FakeMachine machine;
     machine.Mains(true);
-    ActionRun run(MessageData(MessageIds::kGetBatteryCondition));
+    ActionRun run{MessageData(MessageIds::kGetBatteryCondition)};
     ASSERT_TRUE(run.Start());
     EXPECT_EQ(run.Response().GetValues(), (MessageData::ValueMap{{"status", "0"},
                                                                   {"plugged", "true"},
@@ -62,7 +62,7 @@ TEST(BatteryActionsTest, PowerStateAnswersAtOnceWithoutWaiting)
     FakeMachine machine;
     machine.Mains(false);
     machine.Battery("BAT0", 50000000, 40000000, 30000000, "Discharging");
-    ActionRun run(MessageData(MessageIds::kGetPowerState));
+    ActionRun run{MessageData(MessageIds::kGetPowerState)};
     ASSERT_TRUE(run.Start());
     EXPECT_EQ(run.Response().GetValues(),
               (MessageData::ValueMap{{"status", "0"}, {"percent", "0.750000"}, {"plugged", "false"}, {"battery", "true"}}));

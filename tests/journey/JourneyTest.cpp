@@ -261,6 +261,9 @@ TEST_F(AttendedJourney, ASecondRunnerBringsTheFirstForwardAndEnds)
     std::unique_ptr<ChildProcess> first = StartRunner(english, "first.log");
     const unsigned long launcher = Desktop().WaitForWindow(kLauncherTitle, 60);
     ASSERT_NE(launcher, 0u) << first->Output();
+    // The lock that tells the second runner is with the session's runtime files.
+    EXPECT_TRUE(fs::exists(m_home.Path() / "runtime" / "tarvik2014.lock"));
+    EXPECT_FALSE(fs::exists(m_home.Path() / "Tarvik 2014.exe"));
 
     // Another program's window takes the front.
     ChildProcess browser({(m_installation.Bin() / "tarvik2014-browser").string()}, Settings(english),

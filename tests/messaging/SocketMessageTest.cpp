@@ -3,6 +3,8 @@
 
 #include "LogCapture.h"
 #include "ScopedEnv.h"
+#include "TempDir.h"
+#include "UserHarnessKey.h"
 #include "TcpPeers.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +12,15 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,7 +126,8 @@ TEST(PeerAuthenticationTest, OnlyLoopbackAddressesCountAsThisMachine)
 class TcpTransportTest : public testing::Test {
 protected:
     explicit TcpTransportTest(std::optional<std::string> key = "right key")
-        : m_key("BENCHMARK_HARNESS_KEY", key),
+        : m_config("XDG_CONFIG_HOME", m_configFolder.Path().string()),
+          m_key("BENCHMARK_HARNESS_KEY", key),
           harnessOwner(MessageIds::kHarnessEventId),
           server(&harnessOwner, MessageIds::kHarnessEventId, "127.0.0.1", 0)
     {
@@ -152,6 +161,9 @@ protected:
         return pump.Until([&] { return server.GetConnectionCount() == count; });
     }
 
+    // The user's own key, when no key is given, is made in a folder of the test.
+    TempDir m_configFolder;
+    ScopedEnv m_config;
     ScopedEnv m_key;
     EventPump pump;
     SocketOwner harnessOwner;
@@ -233,7 +245,10 @@ protected:
     TcpTransportWithoutKeyTest() : TcpTransportTest(std::nullopt) {}
 };
 
-TEST_F(TcpTransportWithoutKeyTest, ALoopbackControllerWithoutKeyIsTaken)
+// Without a given key the server and a controller of the same user share the
+// user's own key; a controller that knows another key, or whose user has
+// another key file, is refused.
+TEST_F(TcpTransportWithoutKeyTest, ALoopbackControllerOfTheSameUserIsTakenAndNoOtherKey)
 {
     Controller controller(port, std::nullopt);
     EXPECT_TRUE(ConnectWhileServerRuns(controller.transport, pump));
@@ -241,6 +256,44 @@ TEST_F(TcpTransportWithoutKeyTest, ALoopbackControllerWithoutKeyIsTaken)
 
     Controller withKey(port, "some key");
     EXPECT_FALSE(ConnectWhileServerRuns(withKey.transport, pump));
+
+    TempDir otherUsersConfig;
+    ScopedEnv otherUser("XDG_CONFIG_HOME", otherUsersConfig.Path().string());
+    Controller otherKeyFile(port, std::nullopt);
+    EXPECT_FALSE(ConnectWhileServerRuns(otherKeyFile.transport, pump));
+}
+
+// The user's own key: made once, owner-only, the same on every later call; a
+// given key wins; a key file that others may read is not used, and a server
+// without a usable key does not listen at all.
+TEST(UserHarnessKeyTest, MadeOnceOwnerOnlyAndRefusedWhenOthersMayReadIt)
+{
+    TempDir config;
+    ScopedEnv folder("XDG_CONFIG_HOME", config.Path().string());
+    ScopedEnv noKey("BENCHMARK_HARNESS_KEY", std::nullopt);
+    const wxString key = PeerAuthentication::HarnessKey();
+    EXPECT_EQ(key.length(), 64u);
+    EXPECT_EQ(PeerAuthentication::HarnessKey(), key);
+    EXPECT_FALSE(PeerAuthentication::HarnessKeyIsShared());
+    const std::filesystem::path file = UserHarnessKey::FileName().ToStdString();
+    EXPECT_EQ(file, config.Path() / "velmora" / "harness.key");
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    {
+        ScopedEnv given("BENCHMARK_HARNESS_KEY", "given key");
+        EXPECT_EQ(PeerAuthentication::HarnessKey(), "given key");
+        EXPECT_TRUE(PeerAuthentication::HarnessKeyIsShared());
+    }
+
+    std::filesystem::permissions(file, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    LogCapture log;
+    EXPECT_TRUE(PeerAuthentication::HarnessKey().empty());
+    EXPECT_TRUE(log.Contains("others may use it")) << log.All();
+    SocketOwner owner(MessageIds::kHarnessEventId);
+    ServerMessage server(&owner, MessageIds::kHarnessEventId, "127.0.0.1", 0);
+    EXPECT_FALSE(server.Connect());
+    EXPECT_TRUE(log.Contains("no harness key")) << log.All();
 }
 
 TEST_F(TcpTransportTest, MessagesBeforeAuthenticationAreDroppedWithALogLine)
@@ -500,6 +553,7 @@ TEST_F(TcpTransportTest, FramesSentFromSeveralThreadsStayWhole)
 
 TEST(ClientMessageTest, ConnectGivesUpAfterItsTimeOutWhenNoHarnessAnswers)
 {
+    const ScopedEnv key("BENCHMARK_HARNESS_KEY", "client key");  // no key file made in the home folder
     EventPump pump;
     RawPeer silent;
     const unsigned short port = silent.Listen();  // the kernel accepts; nobody speaks
@@ -516,6 +570,7 @@ TEST(ClientMessageTest, ConnectGivesUpAfterItsTimeOutWhenNoHarnessAnswers)
 
 TEST(ClientMessageTest, ConnectGivesUpAfterItsTimeOutWhenTheConnectionIsNotTaken)
 {
+    const ScopedEnv key("BENCHMARK_HARNESS_KEY", "client key");  // no key file made in the home folder
     RawPeer full;
     const unsigned short port = full.Listen(0);
     std::vector<std::unique_ptr<RawPeer>> queued;
@@ -545,6 +600,7 @@ TEST(ClientMessageTest, ConnectGivesUpAfterItsTimeOutWhenTheConnectionIsNotTaken
 
 TEST(ClientMessageTest, ConnectFailsAtOnceWithoutAListenerOrAHost)
 {
+    const ScopedEnv key("BENCHMARK_HARNESS_KEY", "client key");  // no key file made in the home folder
     RawPeer closed;
     const unsigned short port = closed.Listen();
     closed.Close();
@@ -562,3 +618,36 @@ TEST(ClientMessageTest, ConnectFailsAtOnceWithoutAListenerOrAHost)
 }
 
 }  // namespace
+
+// Another account on the same machine cannot read the user's key, so it
+// cannot answer the server's challenge. Needs root to act as another account.
+TEST(UserHarnessKeyTest, AnotherAccountCannotReadIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another account needs root";
+    // Folders anyone may pass through (as the configuration folder often is):
+    // only the key file's own mode keeps the other account out.
+    TempDir config;
+    std::filesystem::create_directories(config.Path() / "velmora");
+    for (const auto& open : {config.Path(), config.Path() / "velmora"})
+        std::filesystem::permissions(open, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec
+                                               | std::filesystem::perms::others_exec | std::filesystem::perms::group_read
+                                               | std::filesystem::perms::others_read);
+    ScopedEnv folder("XDG_CONFIG_HOME", config.Path().string());
+    ScopedEnv noKey("BENCHMARK_HARNESS_KEY", std::nullopt);
+    ASSERT_FALSE(PeerAuthentication::HarnessKey().empty());
+    const std::string file = UserHarnessKey::FileName().ToStdString();
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        ::_exit(fd < 0 && errno == EACCES ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "another account could open " << file;
+}

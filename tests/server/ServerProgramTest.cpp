@@ -89,6 +89,7 @@ protected:
         port = FreePort();
         settings = {{"BENCHMARK_DIR", Bench().string()},
                     {"HOME", (dir.Path() / "home").string()},
+                    {"XDG_RUNTIME_DIR", (dir.Path() / "home").string()},
                     {"BENCHMARK_HARNESS_KEY", "server key"},
                     {"BENCHMARK_HARNESS_PORT", std::to_string(port)}};
     }
