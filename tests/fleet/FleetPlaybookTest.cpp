@@ -78,6 +78,9 @@ TEST_F(FleetPlaybookTest, TwoHostsComeBackVerifiedAndComparedWhileABadHostIsRepo
 {
     const CommandOutcome built = RunTool("mkinstall " + ShellQuote(m_root.File("installation")) + " --quick");
     ASSERT_EQ(built.exitCode, 0) << built.err;
+    // What an earlier run on the controller left in the installation stays there.
+    fs::create_directories(m_root.Path() / "installation" / "Results" / "earlier");
+    m_root.Write("installation/Results/earlier/earlier.fdr", "an earlier run's results");
 
     const fs::path results = m_root.Path() / "fleet-results";
     std::string command = "ansible-playbook -i " + ShellQuote(InventoryWithABadHost(m_root)) + " "
