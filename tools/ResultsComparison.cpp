@@ -19,6 +19,12 @@ wxString Number(double value, int decimals)
     return wxString::FromCDouble(value, decimals);
 }
 
+// A value that may be missing (negative): its text, or what stands for none.
+wxString NumberOrNone(double value, int decimals, const wxString& none)
+{
+    return value < 0 ? none : Number(value, decimals);
+}
+
 // The sample standard deviation over the mean, in per cent; negative with
 // fewer than two scores or a mean of zero.
 double RelativeSpread(const std::vector<double>& scores)
@@ -129,7 +135,7 @@ const ResultsComparison::Rating& ResultsComparison::RatingOf(const Column& colum
     return found == column.scenarios.end() ? none : found->second;
 }
 
-double ResultsComparison::RatioOf(const Rating& rating, const Rating& reference) const
+double ResultsComparison::RatioOf(const Rating& rating, const Rating& reference)
 {
     if (rating.value < 0 || reference.value <= 0)
         return -1.0;
@@ -243,7 +249,7 @@ wxString ResultsComparison::ToCsv() const
 {
     wxString text = "file,project,processor,completiondate,verified,valid,errorcode,kind,name,rating,ratio,spread\n";
     const Column& first = m_columns.front();
-    const auto optional = [](double value, int decimals) { return value < 0 ? wxString() : Number(value, decimals); };
+    const auto optional = [](double value, int decimals) { return NumberOrNone(value, decimals, wxString()); };
     for (const Column& column : m_columns) {
         const auto record = [&](const wxString& kind, const wxString& name, const Rating& rating,
                                 const Rating& reference) {
@@ -262,7 +268,7 @@ wxString ResultsComparison::ToCsv() const
 
 wxString ResultsComparison::JsonRating(const Rating& rating, const Rating& reference) const
 {
-    const auto number = [](double value, int decimals) { return value < 0 ? wxString("null") : Number(value, decimals); };
+    const auto number = [](double value, int decimals) { return NumberOrNone(value, decimals, "null"); };
     return "\"rating\": " + number(rating.value, 2) + ", \"ratio\": " + number(RatioOf(rating, reference), 3)
            + ", \"spread\": " + number(rating.spread, 1);
 }

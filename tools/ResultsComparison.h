@@ -49,7 +49,7 @@ private:
     static std::map<wxString, Rating> ScenarioRatings(const ResultsFile& results, std::vector<wxString>& order);
     const Rating& RatingOf(const Column& column, const wxString& scenario) const;
     // The rating over the first column's rating for the same row; negative when either is none.
-    double RatioOf(const Rating& rating, const Rating& reference) const;
+    static double RatioOf(const Rating& rating, const Rating& reference);
     static wxString StatusOf(const Column& column);
 
     // The table people read, shared by the text and Markdown forms: a header
