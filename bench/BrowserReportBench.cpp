@@ -145,7 +145,7 @@ void BM_OpenVerifyAndRenderReport(benchmark::State& state)
             return;
         }
         const wxString report = ReportBuilder(opened.results, *opened.system->GetParser(), kLanguageEnglishUs,
-                                              kBackground)
+                                              kBackground, nullptr)
                                     .BuildReport(1.7, false);
         wxMemoryDC dc(page);
         wxHtmlDCRenderer renderer;
@@ -169,7 +169,7 @@ void BM_ExportPdf(benchmark::State& state)
     const std::string output = (installation.root / "bench.pdf").string();
     for (auto _ : state) {
         const wxString report = ReportBuilder(opened.results, *opened.system->GetParser(), kLanguageEnglishUs,
-                                              kBackground)
+                                              kBackground, nullptr)
                                     .BuildReport(1.0, true);
         const bool written = PdfExport::Write(ReportPrintMarkup::FromReport(report), opened.results.GetProjectName(),
                                               output, kLanguageEnglishUs, opened.results.GetVersion());

@@ -1,13 +1,16 @@
 #include "ReportBuilder.h"
 
+#include "CalibrationSystem.h"
 #include "ChartRenderer.h"
 #include "PdfDoc.h"
 #include "ResultsFile.h"
+#include "SystemSummary.h"
 #include "parsers/SysDesParse.h"
 #include "Xml2Document.h"
 #include "Xml2Node.h"
 #include "XmlText.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -85,11 +88,6 @@ wxString ReaderText(const wxString& widened)
     return DecodeXmlText(widened);
 }
 
-wxString OrUnknown(const wxString& text)
-{
-    return text.empty() ? wxString("Unknown") : text;
-}
-
 } // namespace
 
 double ReportBuilder::PrintableWidth()
@@ -98,9 +96,11 @@ double ReportBuilder::PrintableWidth()
 }
 
 ReportBuilder::ReportBuilder(const ResultsFile& results, const SysDesParse& system, int language,
-                             const wxColour& background)
+                             const wxColour& background, const CalibrationSystem* calibration)
     : m_results(results),
       m_system(system),
+      m_calibration(calibration != nullptr ? calibration->GetParser() : nullptr),
+      m_calibrationDate(calibration != nullptr ? calibration->GetDate() : wxString()),
       m_language(language),
       m_labels(ReportLabels::LoadLabels(language)),
       m_background(background)
@@ -383,41 +383,78 @@ void ReportBuilder::AddSystemTable(Xml2Node& body, const Layout& layout) const
     AddHardwareRows(table);
     AddDeviceRows(table);
     AddSoftwareRows(table);
+    AddLinuxRows(table);
+}
+
+wxString ReportBuilder::Shown(const wxString& fact) const
+{
+    return m_labels.FactValue(ReaderText(fact).Strip(wxString::both));
+}
+
+void ReportBuilder::AddFactRow(Xml2Node& table, const wxString& label,
+                               const std::function<wxString(const SysDesParse&)>& fact) const
+{
+    AddSystemRow(table, label, Shown(fact(m_system)),
+                 m_calibration != nullptr ? Shown(fact(*m_calibration)) : m_labels.unknown);
+}
+
+void ReportBuilder::AddListRows(
+    Xml2Node& table, const std::function<wxArrayString(const SysDesParse&)>& list,
+    const std::function<void(Xml2Node&, size_t, const wxString&, const wxString&)>& addRow) const
+{
+    const wxArrayString here = list(m_system);
+    const wxArrayString there = m_calibration != nullptr ? list(*m_calibration) : wxArrayString();
+    for (size_t i = 0; i < std::max(here.size(), there.size()); ++i)
+        addRow(table, i, i < here.size() ? Shown(here[i]) : wxString(kNbsp),
+               m_calibration == nullptr ? m_labels.unknown : i < there.size() ? Shown(there[i]) : wxString(kNbsp));
 }
 
 void ReportBuilder::AddHardwareRows(Xml2Node& table) const
 {
-    const wxString motherboard = (ReaderText(m_system.GetMotherboardManufacturer()) + " " +
-                                  ReaderText(m_system.GetMotherboardModel()))
-                                     .Trim()
-                                     .Trim(false);
-    AddSystemRow(table, m_labels.bios, ReaderText(m_system.GetBios()), "HP ProDesk 600 G1");
-    AddSystemRow(table, m_labels.motherboard, motherboard, "HP OEM");
-    AddSystemRow(table, m_labels.cpu, ReaderText(m_system.GetCpuName()),
-                 "Intel(R) Core(TM) i3-4130 Processor @ 3.40GHz");
-    AddSystemRow(table, m_labels.memorySize, wxString::Format("%d MB", m_system.GetInstalledMemory()), "4096 MB");
-    AddSystemRow(table, m_labels.resolution, ReaderText(m_system.GetScreenResolution()), "1920 x 1080 @ 60 Hz");
+    const wxDateTime& completed = m_results.GetCompletionDate();
+    AddSystemRow(table, m_labels.date, completed.IsValid() ? completed.Format("%Y-%m-%d") : m_labels.unknown,
+                 m_calibrationDate.empty() ? m_labels.unknown : m_calibrationDate);
+    AddFactRow(table, m_labels.bios, [](const SysDesParse& p) { return p.GetBios(); });
+    AddFactRow(table, m_labels.motherboard, [](const SysDesParse& p) {
+        return p.GetMotherboardManufacturer() + " " + p.GetMotherboardModel();
+    });
+    AddFactRow(table, m_labels.cpu, [](const SysDesParse& p) { return p.GetCpuName(); });
+    AddFactRow(table, m_labels.memorySize, [](const SysDesParse& p) { return SystemSummary::MemoryText(p); });
+    AddFactRow(table, m_labels.resolution, [](const SysDesParse& p) { return p.GetScreenResolution(); });
 }
 
 void ReportBuilder::AddDeviceRows(Xml2Node& table) const
 {
-    wxArrayString disks;
-    m_system.GetDisks(disks);
-    for (size_t i = 0; i < disks.size(); ++i) {
-        const int index = static_cast<int>(i);
-        AddSystemRow(table, m_labels.disk + wxString::Format(" %d", index), ReaderText(disks[i]),
-                     i == 0 ? "500 GB Toshiba DT01ACA050" : kNbsp);
-        AddSystemRow(table, "&nbsp;&nbsp;" + m_labels.policies,
-                     wxString::Format("Write caching: %s; Power protected: %s",
-                                      ReaderText(m_system.GetWriteCacheSetting(index)),
-                                      ReaderText(m_system.GetCachePowerProtected(index))),
-                     "Write caching: Default; Power protected: Default");
-    }
-    wxArrayString adapters;
-    m_system.GetDisplayAdapters(adapters);
-    for (size_t i = 0; i < adapters.size(); ++i)
-        AddSystemRow(table, m_labels.gpu + wxString::Format(" %d", static_cast<int>(i)), ReaderText(adapters[i]),
-                     i == 0 ? "Intel(R) HD Graphics 4400" : kNbsp);
+    AddListRows(
+        table,
+        [](const SysDesParse& p) {
+            wxArrayString disks;
+            p.GetDisks(disks);
+            wxArrayString rows;
+            for (size_t i = 0; i < disks.size(); ++i) {
+                const int index = static_cast<int>(i);
+                rows.Add(disks[i]);
+                rows.Add(wxString::Format("Write caching: %s; Power protected: %s",
+                                          p.GetWriteCacheSetting(index), p.GetCachePowerProtected(index)));
+            }
+            return rows;
+        },
+        [this](Xml2Node& rows, size_t i, const wxString& here, const wxString& there) {
+            const wxString label = i % 2 == 0 ? m_labels.disk + wxString::Format(" %d", static_cast<int>(i / 2))
+                                              : "&nbsp;&nbsp;" + m_labels.policies;
+            AddSystemRow(rows, label, here, there);
+        });
+    AddListRows(
+        table,
+        [](const SysDesParse& p) {
+            wxArrayString adapters;
+            p.GetDisplayAdapters(adapters);
+            return adapters;
+        },
+        [this](Xml2Node& rows, size_t i, const wxString& here, const wxString& there) {
+            AddSystemRow(rows, m_labels.gpu + wxString::Format(" %d", static_cast<int>(i)), here, there);
+        });
+    // The calibration machine's network is of no concern to a reader.
     wxArrayString networkNames;
     wxArrayString addresses;
     m_system.GetNetworkAdapters(networkNames, addresses);
@@ -431,15 +468,33 @@ void ReportBuilder::AddDeviceRows(Xml2Node& table) const
 
 void ReportBuilder::AddSoftwareRows(Xml2Node& table) const
 {
-    AddSystemRow(table, m_labels.osType, ReaderText(m_system.GetOsName()), "Windows 8.1 Pro x64");
-    AddSystemRow(table, m_labels.osVersion, ReaderText(m_system.GetKernelVersion()), "6.3.9600.16408");
-    AddSystemRow(table, m_labels.virtualMemory, ReaderText(m_system.GetVirtualMemory()),
-                 "5416 MB Total, 4467 MB Free");
-    AddSystemRow(table, m_labels.visualEffects, OrUnknown(ReaderText(m_system.GetVisualFxSetting())),
-                 "Let Windows choose what's best for my computer");
-    AddSystemRow(table, "&nbsp;&nbsp;" + m_labels.desktopComposition,
-                 OrUnknown(ReaderText(m_system.GetDesktopComposition())), "Enabled");
-    AddSystemRow(table, m_labels.powerPolicy, ReaderText(m_system.GetActivePowerScheme()), "Velmora Tarvik 2014");
+    AddFactRow(table, m_labels.osType, [](const SysDesParse& p) { return p.GetOsName(); });
+    AddFactRow(table, m_labels.osVersion, [](const SysDesParse& p) { return p.GetKernelVersion(); });
+    AddFactRow(table, m_labels.virtualMemory, [](const SysDesParse& p) { return p.GetVirtualMemory(); });
+    AddFactRow(table, m_labels.visualEffects, [](const SysDesParse& p) { return p.GetVisualFxSetting(); });
+    AddFactRow(table, "&nbsp;&nbsp;" + m_labels.desktopComposition,
+               [](const SysDesParse& p) { return p.GetDesktopComposition(); });
+    AddFactRow(table, m_labels.powerPolicy, [](const SysDesParse& p) { return p.GetActivePowerScheme(); });
+}
+
+// Shown when either description carries the facts of a Linux machine.
+void ReportBuilder::AddLinuxRows(Xml2Node& table) const
+{
+    if (!m_system.HasLinuxFacts() && (m_calibration == nullptr || !m_calibration->HasLinuxFacts()))
+        return;
+    const std::pair<const char*, const wxString*> rows[] = {
+        {"CpuGovernor", &m_labels.cpuGovernor},
+        {"EnergyPerformancePreference", &m_labels.energyPreference},
+        {"PowerProfile", &m_labels.powerProfile},
+        {"PowerSource", &m_labels.powerSource},
+        {"SessionType", &m_labels.sessionType},
+        {"TransparentHugePages", &m_labels.transparentHugePages},
+        {"Mitigations", &m_labels.mitigations},
+    };
+    for (const auto& [element, label] : rows) {
+        const wxString name = element;
+        AddFactRow(table, *label, [name](const SysDesParse& p) { return p.GetLinuxFact(name); });
+    }
 }
 
 void ReportBuilder::AddNoteTable(Xml2Node& body, const Layout& layout, const wxString& heading,

@@ -6,8 +6,10 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
+class CalibrationSystem;
 class ResultsFile;
 class SysDesParse;
 class Xml2Node;
@@ -16,15 +18,18 @@ class Xml2Node;
 // scores with their charts (or the error that ended the run), this system
 // beside the calibration system, the disclaimer and the note on calibration.
 // The screen and the PDF share it; for print the charts get a white background
-// and fixed picture sizes. The builder only reads the results file and the
-// system-information reader it is given; both must outlive it.
+// and fixed picture sizes. The builder only reads the results file, the
+// system-information reader and the calibration system it is given; they
+// must outlive it. Without a calibration system the calibration column
+// reads "unknown".
 class ReportBuilder {
 public:
     // Printable width of a portrait US-Letter page in points (page width less
     // both default margins): the report's width at factor 1.
     static double PrintableWidth();
 
-    ReportBuilder(const ResultsFile& results, const SysDesParse& system, int language, const wxColour& background);
+    ReportBuilder(const ResultsFile& results, const SysDesParse& system, int language, const wxColour& background,
+                  const CalibrationSystem* calibration);
 
     // The report as text (declaration and html element, not indented). The
     // screen uses factor 1.7, the PDF 1.0 with forPdf. Chart pictures it draws
@@ -62,6 +67,15 @@ private:
     void AddHardwareRows(Xml2Node& table) const;
     void AddDeviceRows(Xml2Node& table) const;
     void AddSoftwareRows(Xml2Node& table) const;
+    void AddLinuxRows(Xml2Node& table) const;
+    // One row: the fact of this system and of the calibration system.
+    void AddFactRow(Xml2Node& table, const wxString& label,
+                    const std::function<wxString(const SysDesParse&)>& fact) const;
+    // Rows of a list (disks, adapters ...) side by side, as many as the
+    // longer list has.
+    void AddListRows(Xml2Node& table, const std::function<wxArrayString(const SysDesParse&)>& list,
+                     const std::function<void(Xml2Node&, size_t, const wxString&, const wxString&)>& addRow) const;
+    wxString Shown(const wxString& fact) const;
     void AddNoteTable(Xml2Node& body, const Layout& layout, const wxString& heading,
                       const std::vector<wxString>& paragraphs) const;
 
@@ -74,6 +88,8 @@ private:
 
     const ResultsFile& m_results;
     const SysDesParse& m_system;
+    const SysDesParse* m_calibration;
+    wxString m_calibrationDate;
     int m_language;
     ReportLabels m_labels;
     wxColour m_background;

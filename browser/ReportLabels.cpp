@@ -24,6 +24,15 @@ ReportLabels ReportLabels::LoadLabels(int language)
     return English();
 }
 
+wxString ReportLabels::FactValue(const wxString& fact) const
+{
+    if (fact.empty() || fact == "Unknown")
+        return unknown;
+    if (fact == "Not applicable")
+        return notApplicable;
+    return fact;
+}
+
 wxString ReportLabels::ScenarioLabel(const wxString& scenarioName) const
 {
     if (!m_translatesScenarios)
@@ -75,6 +84,16 @@ ReportLabels ReportLabels::English()
     l.visualEffects = "Visual Effects";
     l.desktopComposition = "Desktop Composition";
     l.powerPolicy = "Power Policy";
+    l.date = "Date";
+    l.cpuGovernor = "CPU Governor";
+    l.energyPreference = "Energy Preference";
+    l.powerProfile = "Power Profile";
+    l.powerSource = "Power Source";
+    l.sessionType = "Session Type";
+    l.transparentHugePages = "Transparent Huge Pages";
+    l.mitigations = "CPU Mitigations";
+    l.unknown = "Unknown";
+    l.notApplicable = "Not applicable";
     l.aboutHeading = "ABOUT THE CALIBRATION SYSTEM";
     l.aboutFirst = "The calibration system is a system chosen as a reference point for all other Tarvik(R) 2014 "
                    "results. Velmora chose the configuration above for its wide availability and its "
@@ -132,6 +151,16 @@ ReportLabels ReportLabels::German()
     l.visualEffects = "Visuelle Effekte";
     l.desktopComposition = "Desktopgestaltung";
     l.powerPolicy = "Energierichtlinie";
+    l.date = "Datum";
+    l.cpuGovernor = "CPU-Taktregler";
+    l.energyPreference = U("Energiepr\xc3\xa4" "ferenz");
+    l.powerProfile = "Energieprofil";
+    l.powerSource = "Stromquelle";
+    l.sessionType = "Sitzungstyp";
+    l.transparentHugePages = "Transparent Huge Pages";
+    l.mitigations = U("CPU-Schutzma\xc3\x9fnahmen");
+    l.unknown = "Unbekannt";
+    l.notApplicable = "Nicht zutreffend";
     l.aboutHeading = U("\xc3\x9c" "BER DAS KALIBRIERUNGSSYSTEM");
     l.aboutFirst = U("Das Kalibrierungssystem ist ein System, das als Bezugspunkt f\xc3\xbcr alle anderen "
                      "Ergebnisse von Tarvik(R) 2014 gew\xc3\xa4hlt wurde. Velmora hat die obige Konfiguration "
@@ -192,6 +221,16 @@ ReportLabels ReportLabels::Chinese()
     l.visualEffects = U("视觉效果");
     l.desktopComposition = U("桌面合成");
     l.powerPolicy = U("电源策略");
+    l.date = U("日期");
+    l.cpuGovernor = U("CPU 调速器");
+    l.energyPreference = U("能耗偏好");
+    l.powerProfile = U("电源配置");
+    l.powerSource = U("电源");
+    l.sessionType = U("会话类型");
+    l.transparentHugePages = U("透明大页");
+    l.mitigations = U("CPU 漏洞缓解");
+    l.unknown = U("未知");
+    l.notApplicable = U("不适用");
     l.aboutHeading = U("校准系统简介");
     l.aboutFirst = U("校准系统是被选作所有其他 Tarvik(R) 2014 结果参照点的系统。Velmora 选择上述配置，"
                      "是因为它广泛可得，并能代表 Tarvik(R) 2014 发布时典型的主流 PC。");

@@ -44,6 +44,15 @@ struct ReportLabels {
     wxString visualEffects;
     wxString desktopComposition;
     wxString powerPolicy;
+    wxString date;
+    // What decides a Linux machine's result.
+    wxString cpuGovernor;
+    wxString energyPreference;
+    wxString powerProfile;
+    wxString powerSource;
+    wxString sessionType;
+    wxString transparentHugePages;
+    wxString mitigations;
     // About and disclaimer tables.
     wxString aboutHeading;
     wxString aboutFirst;
@@ -54,6 +63,8 @@ struct ReportLabels {
     wxString yes;
     wxString no;
     wxString debugValue;
+    wxString unknown;
+    wxString notApplicable;
 
     // The texts of the language id: 2052 Chinese (Simplified), 1031 German,
     // anything else English.
@@ -63,6 +74,11 @@ struct ReportLabels {
     // and Chinese the translation of the three known scenarios, and nothing for
     // any other name.
     wxString ScenarioLabel(const wxString& scenarioName) const;
+
+    // A fact of a system description as shown: empty and "Unknown" read as
+    // the language's "unknown", "Not applicable" is translated, anything
+    // else stays as it is.
+    wxString FactValue(const wxString& fact) const;
 
 private:
     static ReportLabels English();

@@ -4,6 +4,7 @@
 #include "IpcClient.h"
 #include "IpcServer.h"
 #include "PdfExport.h"
+#include "CalibrationSystem.h"
 #include "ReportBuilder.h"
 #include "ReportPrintMarkup.h"
 #include "ResultUploader.h"
@@ -186,6 +187,7 @@ bool ResultBrowserApp::StartUp(const wxArrayString& arguments)
                     GetErrorBoxTitle(kAppName), wxOK | wxICON_ERROR);
         return false;
     }
+    LoadCalibrationSystem();
 
     // File arguments are taken from the folder the program was started in,
     // before the program's own folder becomes the current one; the running
@@ -325,11 +327,20 @@ void ResultBrowserApp::OpenFiles(const wxArrayString& paths)
     ShowResults(paths.Last());
 }
 
+void ResultBrowserApp::LoadCalibrationSystem()
+{
+    m_calibration = std::make_unique<CalibrationSystem>();
+    wxString reason;
+    if (!m_calibration->Read(CalibrationSystem::InstalledPath(), reason))
+        wxLogVerbose("%s: %s; the calibration column reads unknown", "ResultBrowserApp::LoadCalibrationSystem", reason);
+}
+
 wxString ResultBrowserApp::BuildReport(double widthFactor, bool forPdf) const
 {
     if (!m_results || !m_system || m_system->GetParser() == nullptr)
         return wxString();
-    const ReportBuilder builder(*m_results, *m_system->GetParser(), m_language, ResultBrowserFrame::WindowColour());
+    const ReportBuilder builder(*m_results, *m_system->GetParser(), m_language, ResultBrowserFrame::WindowColour(),
+                                m_calibration && m_calibration->IsLoaded() ? m_calibration.get() : nullptr);
     return builder.BuildReport(widthFactor, forPdf);
 }
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class CalibrationSystem;
 class IpcServer;
 class ResultsFile;
 class SysDesController;
@@ -46,6 +47,9 @@ public:
 
     void ShowResults(const wxString& path);
     void OpenFiles(const wxArrayString& paths);
+    // The installation's calibration system, read once; a missing or broken file
+    // leaves the calibration column unknown.
+    void LoadCalibrationSystem();
     // The report of the shown results file; empty when none is shown.
     wxString BuildReport(double widthFactor, bool forPdf = false) const;
     // Writes the shown report as a protected PDF (the path's extension made "pdf").
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<IpcServer> m_server;
     std::unique_ptr<ResultsFile> m_results;
     std::unique_ptr<SysDesController> m_system;
+    std::unique_ptr<CalibrationSystem> m_calibration;
     ReportLabels m_labels;
     WindowTexts m_texts;
     int m_language = 0;

@@ -3,6 +3,7 @@
 #include "DesktopComposition.h"
 #include "DvbTuners.h"
 #include "HardDiskInfo.h"
+#include "LinuxSystemFacts.h"
 #include "ProxySettings.h"
 #include "RegistryStore.h"
 #include "Xml2Document.h"
@@ -22,6 +23,8 @@ constexpr char kDesktopKey[] = "HKEY_CURRENT_USER\\Control Panel\\Desktop";
 constexpr char kThemeKey[] = "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
 constexpr char kPriorityKey[] = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\PriorityControl";
 constexpr char kEnumKey[] = "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Enum\\";
+
+constexpr char kNotApplicable[] = "Not applicable";
 
 wxString EnabledText(bool enabled)
 {
@@ -51,6 +54,7 @@ void SysDesAdditional::AddAll()
     AddProcessorScheduling();
     AddDiskDrivePolicies();
     AddInternetProxy();
+    AddLinuxSystem();
 }
 
 Xml2Node SysDesAdditional::Item(const wxString& name)
@@ -105,9 +109,11 @@ wxString SysDesAdditional::DirectXName(const wxString& version)
 
 void SysDesAdditional::AddDirectX()
 {
+    // The graphics interface of another operating system: only a version the
+    // settings store holds is named.
     wxString version;
-    m_registry.ReadText(kDirectXKey, "Version", version);
-    Item("DirectX").AddChild("version", DirectXName(version));
+    const bool readable = m_registry.ReadText(kDirectXKey, "Version", version);
+    Item("DirectX").AddChild("version", readable ? DirectXName(version) : wxString(kNotApplicable));
 }
 
 void SysDesAdditional::AddDotNet()
@@ -121,7 +127,9 @@ void SysDesAdditional::AddDotNet()
 
 wxString SysDesAdditional::VisualFxText(bool readable, uint64_t value)
 {
-    if (!readable || value == 0)
+    if (!readable)
+        return kNotApplicable;
+    if (value == 0)
         return "Let Windows choose what's best for my computer";
     switch (value) {
     case 1: return "Adjust for best appearance";
@@ -138,34 +146,39 @@ void SysDesAdditional::AddVisualEffects()
     const bool fxRead = m_registry.ReadNumber(kVisualEffectsKey, "VisualFXSetting", number);
     effects.AddChild("VisualFXSetting", VisualFxText(fxRead, number));
 
-    wxString peek = "Unknown";
-    if (m_registry.ReadNumber(kDwmKey, "EnableAeroPeek", number) && number <= 1)
-        peek = EnabledText(number == 1);
+    // These settings belong to another desktop: without a stored value they do
+    // not apply here. Composition is this desktop's own.
+    wxString peek = kNotApplicable;
+    if (m_registry.ReadNumber(kDwmKey, "EnableAeroPeek", number))
+        peek = number <= 1 ? EnabledText(number == 1) : wxString("Unknown");
     effects.AddChild("EnableAeroPeek", peek);
 
     bool composited = false;
     effects.AddChild("EnableDesktopComposition",
                      DesktopComposition::Query(composited) ? EnabledText(composited) : wxString("Unknown"));
 
-    wxString glass = "Unknown";
-    if (m_registry.ReadNumber(kDwmKey, "ColorizationOpaqueBlend", number) && number <= 1)
-        glass = EnabledText(number == 0);
+    wxString glass = kNotApplicable;
+    if (m_registry.ReadNumber(kDwmKey, "ColorizationOpaqueBlend", number))
+        glass = number <= 1 ? EnabledText(number == 0) : wxString("Unknown");
     effects.AddChild("EnableTransparentGlass", glass);
 
-    wxString styles = "Unknown";
+    wxString styles = kNotApplicable;
     std::vector<unsigned char> mask;
-    if (m_registry.ReadBinary(kDesktopKey, "UserPreferencesMask", mask) && mask.size() >= 4) {
-        const uint32_t bits = mask[0] | mask[1] << 8 | mask[2] << 16 | static_cast<uint32_t>(mask[3]) << 24;
-        styles = EnabledText((bits & 0x20000) != 0);
+    if (m_registry.ReadBinary(kDesktopKey, "UserPreferencesMask", mask)) {
+        styles = "Unknown";
+        if (mask.size() >= 4) {
+            const uint32_t bits = mask[0] | mask[1] << 8 | mask[2] << 16 | static_cast<uint32_t>(mask[3]) << 24;
+            styles = EnabledText((bits & 0x20000) != 0);
+        }
     }
     effects.AddChild("EnableVisualStyles", styles);
 
-    wxString theme = "Unknown";
+    wxString theme = kNotApplicable;
     wxString themeText;
     long themeValue = 0;
-    if (m_registry.ReadText(kThemeKey, "ThemeActive", themeText) && themeText.ToLong(&themeValue)
-        && (themeValue == 0 || themeValue == 1))
-        theme = EnabledText(themeValue == 1);
+    if (m_registry.ReadText(kThemeKey, "ThemeActive", themeText))
+        theme = themeText.ToLong(&themeValue) && (themeValue == 0 || themeValue == 1) ? EnabledText(themeValue == 1)
+                                                                                     : wxString("Unknown");
     effects.AddChild("ThemeActive", theme);
 }
 
@@ -185,10 +198,14 @@ wxString SysDesAdditional::PriorityBits(uint64_t value, uint64_t highBit, uint64
 
 void SysDesAdditional::AddProcessorScheduling()
 {
-    uint64_t separation = 0;
-    if (!m_registry.ReadNumber(kPriorityKey, "Win32PrioritySeparation", separation))
-        separation = 0;
     Xml2Node scheduling = Item("ProcessorScheduling");
+    uint64_t separation = 0;
+    if (!m_registry.ReadNumber(kPriorityKey, "Win32PrioritySeparation", separation)) {
+        // Another operating system's scheduler setting; this kernel has none.
+        for (const char* name : {"QuantumDuration", "QuantumVariation", "ForegroundBoostPriority"})
+            scheduling.AddChild(name, kNotApplicable);
+        return;
+    }
     scheduling.AddChild("QuantumDuration", PriorityBits(separation, 0x20, 0x10, "Long", "Short"));
     scheduling.AddChild("QuantumVariation", PriorityBits(separation, 0x08, 0x04, "Fixed", "Variable"));
     scheduling.AddChild("ForegroundBoostPriority", PriorityBits(separation, 0x02, 0x01, "High", "Medium"));
@@ -238,4 +255,11 @@ void SysDesAdditional::AddInternetProxy()
     proxy.AddChild("ProxyServer", EnabledText(settings.proxyServer));
     if (settings.proxyServer && !settings.proxyServerAddress.empty())
         proxy.AddChild("ProxyServerSettings").AddChild("Address", settings.proxyServerAddress);
+}
+
+void SysDesAdditional::AddLinuxSystem()
+{
+    Xml2Node system = Item("LinuxSystem");
+    for (const LinuxSystemFacts::Fact& fact : LinuxSystemFacts::Collect())
+        system.AddChild(fact.element, fact.value);
 }

@@ -10,11 +10,13 @@ class RegistryStore;
 class Xml2Document;
 class Xml2Node;
 
-// The "additional" section of a system description: nine items gathered by
-// this system itself, in this order: graphics, HDVideoCapture, keyboard,
-// DirectX, DotNet, VisualEffects, ProcessorScheduling, DiskDrivePolicies,
-// InternetProxy. Every item's element is written even when its data cannot be
-// read; it then holds fewer children or the defaults.
+// The "additional" section of a system description: items gathered by this
+// system itself, in this order: graphics, HDVideoCapture, keyboard, DirectX,
+// DotNet, VisualEffects, ProcessorScheduling, DiskDrivePolicies,
+// InternetProxy, LinuxSystem. Every item's element is written even when its
+// data cannot be read; it then holds fewer children or the defaults. Settings
+// of another operating system that the settings store does not hold read
+// "Not applicable".
 class SysDesAdditional {
 public:
     SysDesAdditional(Xml2Document& document, const wxString& additionalPath, SysDesParse* parser,
@@ -31,6 +33,7 @@ public:
     void AddProcessorScheduling();
     void AddDiskDrivePolicies();
     void AddInternetProxy();
+    void AddLinuxSystem();
 
     // Table lookups, public for their callers' tests.
     static wxString DirectXName(const wxString& version);

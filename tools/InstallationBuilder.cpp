@@ -2,6 +2,7 @@
 
 #include "Aggregation.h"
 #include "AnsiCodePage.h"
+#include "CalibrationSystem.h"
 #include "CryptoHelpers.h"
 #include "KeyText.h"
 #include "Paths.h"
@@ -103,7 +104,7 @@ bool InstallationBuilder::Build()
     CopyPrograms();
     // Paths in the benchmark's files are written relative to the installation root.
     wxSetEnv("BENCHMARK_DIR", ToWx(m_options.target));
-    if (!GenerateInputs() || !ProtectScenarios() || !SignAggregation())
+    if (!GenerateInputs() || !ProtectScenarios() || !SignAggregation() || !SignCalibrationSystem())
         return false;
     MakeReadOnly();
     return true;
@@ -281,6 +282,27 @@ bool InstallationBuilder::SignAggregation()
         || document.SaveFile(file) <= 0)
         return Fail(wxString::Format("cannot sign %s", file));
     m_report.Add(wxString::Format("signed Config/%s", kAggregationName));
+    return true;
+}
+
+bool InstallationBuilder::SignCalibrationSystem()
+{
+    const fs::path path = m_options.target / "Config" / CalibrationSystem::kFileName;
+    if (!fs::is_regular_file(path)) {
+        m_report.Add(wxString::Format("no Config/%s: reports show the calibration system as unknown",
+                                      CalibrationSystem::kFileName));
+        return true;
+    }
+    const wxString file = ToWx(path);
+    Xml2Document document;
+    if (!document.ParseFile(file, false) || document.GetRoot().GetName() != "calibrationsystem"
+        || !CalibrationSystem::IsDate(document.GetNodeContent("/calibrationsystem/date"))
+        || !document.FindNode("/calibrationsystem/sysinfo").IsOk())
+        return Fail(wxString::Format("%s is not a calibration system description", file));
+    if (!document.Sign(GetKeyText(kSigningKeyText), "") || document.SaveFile(file) <= 0)
+        return Fail(wxString::Format("cannot sign %s", file));
+    m_report.Add(wxString::Format("signed Config/%s (calibrated %s)", CalibrationSystem::kFileName,
+                                  document.GetNodeContent("/calibrationsystem/date")));
     return true;
 }
 

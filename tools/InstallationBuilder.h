@@ -41,6 +41,9 @@ private:
     bool ProtectScenario(const wxString& scenarioFile);
     void RemoveUnusedScenarios(const std::set<wxString>& used);
     bool SignAggregation();
+    // Signs the description of the calibration machine for this
+    // installation; an installation without one says so in the report.
+    bool SignCalibrationSystem();
     void WarnAboutUnretryableMeasures(const Aggregation& aggregation);
     void MakeReadOnly();
 

@@ -1,5 +1,6 @@
 #include "ResultsVerb.h"
 
+#include "CalibrationSystem.h"
 #include "PdfExport.h"
 #include "ReportBuilder.h"
 #include "ReportPrintMarkup.h"
@@ -7,6 +8,7 @@
 #include "ResultsFile.h"
 #include "SchemaInstallation.h"
 #include "SysDesController.h"
+#include "SystemSummary.h"
 #include "ToolOutput.h"
 #include "UiLanguage.h"
 #include "VerbArguments.h"
@@ -107,6 +109,57 @@ wxString ErrorText(const ResultsFile& results)
     return wxString::Format("%d %s", results.GetErrorCode(), OneLine(results.GetErrorMessage()));
 }
 
+// The reader of the file's stored system description; null when the file
+// holds none that can be read.
+std::unique_ptr<SysDesController> StoredSystem(const ResultsFile& results)
+{
+    Xml2Document sysinfo;
+    if (results.GetSysInfo().empty() || !sysinfo.ParseText(results.GetSysInfo(), false))
+        return nullptr;
+    auto system = std::make_unique<SysDesController>(sysinfo.GetRoot());
+    return system->GetParser() != nullptr ? std::move(system) : nullptr;
+}
+
+// This machine beside the one the installation was calibrated on.
+void PrintSystem(const ResultsFile& results)
+{
+    const std::unique_ptr<SysDesController> system = StoredSystem(results);
+    CalibrationSystem calibration;
+    wxString reason;
+    const bool calibrated = calibration.Read(CalibrationSystem::InstalledPath(), reason);
+    std::vector<SystemSummary::Item> here;
+    if (system)
+        here = SystemSummary::Build(*system->GetParser());
+    std::vector<SystemSummary::Item> there;
+    if (calibrated)
+        there = SystemSummary::Build(*calibration.GetParser());
+    here.insert(here.begin(), {"date", "Date", results.GetCompletionDate().IsValid()
+                                                   ? results.GetCompletionDate().Format("%Y-%m-%d")
+                                                   : wxString(SystemSummary::kUnknown)});
+    there.insert(there.begin(), {"date", "Date", calibrated ? calibration.GetDate() : wxString(SystemSummary::kUnknown)});
+
+    const std::vector<SystemSummary::Row> rows = SystemSummary::SideBySide(here, there);
+    size_t labelWidth = wxString("System").length();
+    size_t valueWidth = wxString("This system").length();
+    for (const SystemSummary::Row& row : rows) {
+        labelWidth = std::max(labelWidth, row.label.length());
+        valueWidth = std::max(valueWidth, OneLine(row.first).length());
+    }
+    auto line = [&](const wxString& label, const wxString& first, const wxString& second) {
+        PrintLine((label + wxString(' ', labelWidth - label.length()) + "  " + first
+                   + wxString(' ', valueWidth - first.length()) + "  " + second)
+                      .Trim());
+    };
+    PrintLine("");
+    line("System", "This system", "Calibration system");
+    for (const SystemSummary::Row& row : rows)
+        line(row.label, OneLine(row.first), OneLine(row.second));
+    if (!system)
+        PrintLine("(the results file holds no readable system description)");
+    if (!calibrated)
+        PrintLine("(calibration system unknown: " + reason + ")");
+}
+
 void PrintShow(const wxString& fileName, const ResultsFile& results, bool verified)
 {
     ResultsTable table = BuildTable(results);
@@ -142,6 +195,7 @@ void PrintShow(const wxString& fileName, const ResultsFile& results, bool verifi
         PrintLine("(no scenario results)");
     PrintLine("");
     PrintLine(wxString::Format("%-17s %s", "Overall rating:", ScoreText(results.GetOverallPerformance(), "none")));
+    PrintSystem(results);
 }
 
 void PrintJson(const wxString& fileName, const ResultsFile& results, bool verified)
@@ -357,7 +411,12 @@ int ResultsVerb::RunPdf(const std::vector<wxString>& arguments) const
         PrintError(fileName, "no reader for the stored system description");
         return kExitBadInput;
     }
-    const ReportBuilder builder(results, *system.GetParser(), language, wxColour(0xF0, 0xF0, 0xF0));
+    CalibrationSystem calibration;
+    wxString reason;
+    if (!calibration.Read(CalibrationSystem::InstalledPath(), reason))
+        PrintError(Name(), reason + "; the calibration column reads unknown");
+    const ReportBuilder builder(results, *system.GetParser(), language, wxColour(0xF0, 0xF0, 0xF0),
+                                calibration.IsLoaded() ? &calibration : nullptr);
     const wxString markup = ReportPrintMarkup::FromReport(builder.BuildReport(1.0, true));
     if (markup.empty() || !PdfExport::Write(markup, results.GetProjectName(), outputPath, language,
                                             results.GetVersion())) {

@@ -1,10 +1,12 @@
 #include "SysinfoVerb.h"
 
+#include "CalibrationSystem.h"
 #include "SysDesController.h"
 #include "SystemSummary.h"
 #include "ToolOutput.h"
 #include "VerbArguments.h"
 
+#include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
@@ -25,19 +27,31 @@ wxString LibraryInBuildTree()
 } // namespace
 
 wxString SysinfoVerb::Name() const { return "sysinfo"; }
-wxString SysinfoVerb::Synopsis() const { return "sysinfo [--library FILE] [--summary]"; }
+wxString SysinfoVerb::Synopsis() const
+{
+    return "sysinfo [--library FILE] [--summary] [--calibration FILE [--date YYYY-MM-DD]]";
+}
 wxString SysinfoVerb::Summary() const
 {
     return "collect the description of this machine (libsiw.so beside the program, or FILE) and print it, "
-           "or with --summary the facts the result browser shows";
+           "or with --summary the facts the result browser shows, or with --calibration write it, signed and "
+           "dated (default today), as the description of the machine an installation is calibrated on";
 }
 
 int SysinfoVerb::Run(const std::vector<wxString>& arguments)
 {
-    VerbArguments parsed({"library"}, 0, {"summary"});
+    VerbArguments parsed({"library", "calibration", "date"}, 0, {"summary"});
     wxString error;
     if (!parsed.Parse(arguments, error)) {
         PrintError(Name(), error);
+        return kExitBadInput;
+    }
+    if (parsed.Has("date") && !parsed.Has("calibration")) {
+        PrintError(Name(), "--date goes with --calibration");
+        return kExitBadInput;
+    }
+    if (parsed.Has("date") && !CalibrationSystem::IsDate(parsed.Option("date"))) {
+        PrintError(Name(), wxString::Format("%s is not a date (YYYY-MM-DD)", parsed.Option("date")));
         return kExitBadInput;
     }
     SysDesController controller;
@@ -56,6 +70,9 @@ int SysinfoVerb::Run(const std::vector<wxString>& arguments)
         PrintError(Name(), "the system description could not be collected (run with --verbose for details)");
         return kExitCheckFailed;
     }
+    if (parsed.Has("calibration"))
+        return WriteCalibration(controller, parsed.Option("calibration"),
+                                parsed.Has("date") ? parsed.Option("date") : wxDateTime::Today().Format("%Y-%m-%d"));
     if (!parsed.Has("summary")) {
         PrintLine(controller.ToText());
         return kExitSuccess;
@@ -66,5 +83,20 @@ int SysinfoVerb::Run(const std::vector<wxString>& arguments)
     }
     for (const SystemSummary::Item& item : SystemSummary::Build(*controller.GetParser()))
         PrintLine(wxString::Format("%-22s %s", item.label + ":", item.value));
+    return kExitSuccess;
+}
+
+int SysinfoVerb::WriteCalibration(const SysDesController& controller, const wxString& path, const wxString& date) const
+{
+    if (controller.GetParser() == nullptr) {
+        PrintError(Name(), "the system description has no report to store");
+        return kExitCheckFailed;
+    }
+    wxString error;
+    if (!CalibrationSystem::Write(path, controller, date, error)) {
+        PrintError(path, error);
+        return error.StartsWith("nothing to write") ? kExitBadInput : kExitCheckFailed;
+    }
+    PrintLine(wxString::Format("wrote %s: %s, calibrated %s", path, controller.GetParser()->GetCpuName(), date));
     return kExitSuccess;
 }

@@ -58,3 +58,22 @@ Xml2Node SysDesParse::PrecedingItem(const Xml2Node& node)
     }
     return Xml2Node();
 }
+
+int SysDesParse::GetMemorySize() const
+{
+    const int installed = GetInstalledMemory();
+    return installed > 0 ? installed : GetPhysicalMemory();
+}
+
+wxString SysDesParse::GetLinuxFact(const wxString& element) const
+{
+    if (Query(kAdditional).empty())
+        return wxString();
+    const Xml2Node fact = FindNode(Query(kAdditional) + "/LinuxSystem/" + element);
+    return fact.IsOk() ? fact.GetContent() : wxString();
+}
+
+bool SysDesParse::HasLinuxFacts() const
+{
+    return !Query(kAdditional).empty() && FindNode(Query(kAdditional) + "/LinuxSystem").IsOk();
+}

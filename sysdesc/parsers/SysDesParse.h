@@ -138,6 +138,15 @@ public:
     // description is being collected and no adapter could be read otherwise.
     virtual void AddGraphicsFromReport() = 0;                              // 52
 
+    // The memory size people mean: the sum of the installed modules when the
+    // firmware lists them, else the physical memory the system sees (virtual
+    // machines list no modules); -1 or 0 when neither is known.
+    int GetMemorySize() const;
+    // A fact of "additional/LinuxSystem" by its element name; empty for a
+    // description made without them (older files, other systems).
+    wxString GetLinuxFact(const wxString& element) const;
+    bool HasLinuxFacts() const;
+
     // The query text in the table (empty unless this version sets it).
     const wxString& Query(QueryId id) const { return m_queries[id]; }
 

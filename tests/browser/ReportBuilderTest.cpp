@@ -1,6 +1,10 @@
 #include "ReportBuilder.h"
 #include "ReportPrintMarkup.h"
 
+#include "CalibrationSystem.h"
+#include "SysDesController.h"
+#include "TempDir.h"
+
 #include "GtkForTests.h"
 
 #include "ResultsFile.h"
@@ -179,13 +183,40 @@ protected:
 
     Report Build(int language = kLanguageEnglishUs, double factor = 1.7, bool forPdf = false)
     {
-        return Report(ReportBuilder(m_results, *m_parser, language, kScreenBackground).BuildReport(factor, forPdf));
+        return Report(ReportBuilder(m_results, *m_parser, language, kScreenBackground, m_calibration.get())
+                          .BuildReport(factor, forPdf));
+    }
+
+    // The calibration machine: the fixture's machine as a virtual machine
+    // (no memory modules listed) of another processor, with Linux facts,
+    // written and read back as an installation holds it.
+    void UseCalibrationMachine()
+    {
+        Xml2Document machine;
+        ASSERT_TRUE(machine.ParseFile(SysinfoFixture(), false));
+        machine.FindNode(R"(/sysinfo/report/hardware/page[@Title="Memory"])").Unlink();
+        machine.FindNode(R"(/sysinfo/report/hardware/page[@Title="CPU"]/item/item[@Property="CPU Name"])")
+            .SetLiteralAttribute("Value", "Calibration CPU 3000");
+        Xml2Node facts = machine.FindNode("/sysinfo/additional").AddChild("LinuxSystem");
+        facts.AddChild("CpuGovernor", "performance");
+        facts.AddChild("PowerSource", "AC (no battery)");
+        facts.AddChild("Mitigations", "Unknown");
+        const SysDesController description(machine.GetRoot());
+        wxString error;
+        ASSERT_TRUE(CalibrationSystem::Write(m_folder.File("CalibrationSystem.xml"), description, "2026-11-30", error))
+            << error;
+        EXPECT_EQ(m_folder.Read("CalibrationSystem.xml").find("Network Interface"), std::string::npos)
+            << "the calibrating machine's addresses stay out of the file";
+        m_calibration = std::make_unique<CalibrationSystem>();
+        ASSERT_TRUE(m_calibration->Read(m_folder.File("CalibrationSystem.xml"), error)) << error;
     }
 
     Groups m_groups;
     ResultsFile m_results;
     Xml2Document m_sysinfo;
     std::unique_ptr<SysDesParse> m_parser;
+    TempDir m_folder;
+    std::unique_ptr<CalibrationSystem> m_calibration;
 };
 
 TEST(ReportBuilderRules, WidthsAndRoundingFollowThePrintablePageWidth)
@@ -263,6 +294,7 @@ TEST_F(ReportBuilderTest, ScreenReportOfThreeScenariosAndTwoIterations)
 TEST_F(ReportBuilderTest, SystemTableSetsThisSystemBesideTheCalibrationSystem)
 {
     FillThreeScenarios();
+    UseCalibrationMachine();
     const Report report = Build();
     ASSERT_TRUE(report.Parsed());
     EXPECT_EQ((std::vector<wxString>{"264", "339", "339"}), report.Attributes("/html/body/table[4]/colgroup/col", "width"));
@@ -270,28 +302,64 @@ TEST_F(ReportBuilderTest, SystemTableSetsThisSystemBesideTheCalibrationSystem)
               report.Contents("/html/body/table[4]/tr[1]/td"));
     EXPECT_EQ((std::vector<wxString>{"#0070c0"}), report.Attributes("/html/body/table[4]/tr[1]/td[2]/font", "color"));
     const std::vector<std::vector<wxString>> rows = {
-        {"BIOS", " Example BIOS Co. E1.20 1.20 01/05/2023", "HP ProDesk 600 G1"},
-        {"Motherboard type", "Example Notebooks EN-15", "HP OEM"},
-        {"CPU", "Example Ryzen 7 5800U with Radeon Graphics", "Intel(R) Core(TM) i3-4130 Processor @ 3.40GHz"},
-        {"Memory Size", "16384 MB", "4096 MB"},
+        {"Date", "2014-03-14", "2026-11-30"},
+        {"BIOS", "Example BIOS Co. E1.20 1.20 01/05/2023", "Example BIOS Co. E1.20 1.20 01/05/2023"},
+        {"Motherboard type", "Example Notebooks EN-15", "Example Notebooks EN-15"},
+        {"CPU", "Example Ryzen 7 5800U with Radeon Graphics", "Calibration CPU 3000"},
+        // Modules where the firmware lists them, else the memory the system sees.
+        {"Memory Size", "16384 MB", "15872 MB"},
         {"Resolution", "1920 x 1080 @ 60 Hz", "1920 x 1080 @ 60 Hz"},
-        {"Disk  0", "512 GB EXAMPLE NVME 512", "500 GB Toshiba DT01ACA050"},
+        {"Disk  0", "512 GB EXAMPLE NVME 512", "512 GB EXAMPLE NVME 512"},
         {"__Policies", "Write caching: Enabled; Power protected: Default",
-         "Write caching: Default; Power protected: Default"},
-        {"GPU 0", "Example Renoir Graphics", "Intel(R) HD Graphics 4400"},
+         "Write caching: Enabled; Power protected: Default"},
+        {"GPU 0", "Example Renoir Graphics", "Example Renoir Graphics"},
         {"Network 0", "enp1s0", "_"},
         {"Network 1", "wlp2s0", "_"},
-        {"OS TYPE", "Debian GNU/Linux 12 (bookworm) x86_64", "Windows 8.1 Pro x64"},
-        {"OS VERSION", "6.1.0-18-amd64", "6.3.9600.16408"},
-        {"Virtual Memory", "17920 MB Total, 9000 MB Free", "5416 MB Total, 4467 MB Free"},
-        {"__Desktop Composition", "Unknown", "Enabled"},
-        {"Power Policy", "balanced", "Velmora Tarvik 2014"},
+        {"OS TYPE", "Debian GNU/Linux 12 (bookworm) x86_64", "Debian GNU/Linux 12 (bookworm) x86_64"},
+        {"OS VERSION", "6.1.0-18-amd64", "6.1.0-18-amd64"},
+        {"Virtual Memory", "17920 MB Total, 9000 MB Free", "17920 MB Total, 9000 MB Free"},
+        {"__Desktop Composition", "Unknown", "Unknown"},
+        {"Power Policy", "balanced", "balanced"},
+        // Facts of a Linux machine: this system's file has none of them.
+        {"CPU Governor", "Unknown", "performance"},
+        {"Power Source", "Unknown", "AC (no battery)"},
+        {"CPU Mitigations", "Unknown", "Unknown"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(row, report.SystemRow(row[0])) << row[0];
     EXPECT_EQ((std::vector<wxString>{"__IP", "192.168.1.23", "_"}), report.SystemRow("__IP"))
         << "the first address row";
     EXPECT_EQ(2, report.Count("/html/body/table[4]/tr[td[1]='__IP']"));
+    for (const char* windowsOnly : {"HP ProDesk", "Windows 8.1", "i3-4130"})
+        EXPECT_FALSE(report.Text().Contains(windowsOnly)) << windowsOnly;
+}
+
+TEST_F(ReportBuilderTest, WithoutACalibrationSystemItsColumnReadsUnknownInTheReportsLanguage)
+{
+    FillThreeScenarios();
+    // A virtual machine: no modules, no firmware tables, no display.
+    for (const char* page : {"Memory", "BIOS", "Motherboard", "Video"})
+        m_sysinfo.FindNode(wxString::Format(R"(/sysinfo/report/hardware/page[@Title="%s"])", page)).Unlink();
+    m_parser = SysDesParseFactory::Create(m_sysinfo);
+    const struct {
+        int language;
+        wxString date;
+        wxString memory;
+        wxString unknown;
+    } cases[] = {
+        {kLanguageEnglishUs, "Date", "Memory Size", "Unknown"},
+        {kLanguageGerman, "Datum", U("Speichergr\xc3\xb6\xc3\x9f" "e"), "Unbekannt"},
+        {kLanguageChineseSimplified, U("日期"), U("内存大小"), U("未知")},
+    };
+    for (const auto& c : cases) {
+        const Report report = Build(c.language);
+        ASSERT_TRUE(report.Parsed());
+        EXPECT_EQ((std::vector<wxString>{c.date, "2014-03-14", c.unknown}), report.SystemRow(c.date));
+        EXPECT_EQ((std::vector<wxString>{c.memory, "15872 MB", c.unknown}), report.SystemRow(c.memory));
+        EXPECT_EQ((std::vector<wxString>{"BIOS", c.unknown, c.unknown}), report.SystemRow("BIOS"));
+        EXPECT_FALSE(report.Text().Contains("-1 MB"));
+        EXPECT_FALSE(report.Text().Contains("HP ProDesk"));
+    }
 }
 
 TEST_F(ReportBuilderTest, OverallRatingIsShownRoundedOrAsNotAvailable)
@@ -331,7 +399,7 @@ TEST_F(ReportBuilderTest, MissingScoreShowsZeroAndASingleScenarioGetsTheWholeWid
     Record(single, m_groups, {{"Media Creation", "MC", 1, 1200}});
     ASSERT_TRUE(single.GenerateScenarioScores(m_groups.Refs({"MC"})));
     ASSERT_TRUE(single.GenerateOverallScore(m_groups.Refs({"MC"})));
-    const Report report(ReportBuilder(single, *m_parser, kLanguageEnglishUs, kScreenBackground).BuildReport(1.7, false));
+    const Report report(ReportBuilder(single, *m_parser, kLanguageEnglishUs, kScreenBackground, nullptr).BuildReport(1.7, false));
     ASSERT_TRUE(report.Parsed());
     EXPECT_EQ((std::vector<wxString>{"179", "509", "254"}), report.Attributes("/html/body/table[3]/colgroup/col", "width"));
     EXPECT_EQ((std::vector<wxString>{"Scenario Rating", "1200", "1200"}), report.Contents("/html/body/table[3]/tr[2]/td"));
@@ -397,7 +465,7 @@ TEST_F(ReportBuilderTest, GermanAndChineseLabels)
     EXPECT_EQ((std::vector<wxString>{U("Spielst\xc3\xa4nde  "), U("B\xc3\xbcro-Software"), "", "TK 2014 Gesamtbewertung"}),
               german.Contents("/html/body/table[3]/tr[1]/td"));
     EXPECT_EQ(0, german.Count("/html/body/table[3]/tr[1]/td[3]/font/*")) << "an unknown scenario has no heading";
-    EXPECT_EQ((std::vector<wxString>{"Festplatte  0", "512 GB EXAMPLE NVME 512", "500 GB Toshiba DT01ACA050"}),
+    EXPECT_EQ((std::vector<wxString>{"Festplatte  0", "512 GB EXAMPLE NVME 512", "Unbekannt"}),
               german.SystemRow("Festplatte  0"));
     EXPECT_EQ((std::vector<wxString>{"System Anlage", "wahr"}), german.Contents("/html/body/table[2]/tbody/tr[7]/td"));
     EXPECT_EQ(std::vector<wxString>{U("\xc3\x9c" "BER DAS KALIBRIERUNGSSYSTEM")},
@@ -410,7 +478,7 @@ TEST_F(ReportBuilderTest, GermanAndChineseLabels)
         ASSERT_LT(c.GetValue(), 128u);
     EXPECT_EQ((std::vector<wxString>{U("分数 "), U("办公效率"), "", U("TK 2014总体等级")}),
               chinese.Contents("/html/body/table[3]/tr[1]/td"));
-    EXPECT_EQ((std::vector<wxString>{U("磁盘 0"), "512 GB EXAMPLE NVME 512", "500 GB Toshiba DT01ACA050"}),
+    EXPECT_EQ((std::vector<wxString>{U("磁盘 0"), "512 GB EXAMPLE NVME 512", U("未知")}),
               chinese.SystemRow(U("磁盘 0")));
     EXPECT_EQ((std::vector<wxString>{U("系统调节"), U("真")}), chinese.Contents("/html/body/table[2]/tbody/tr[7]/td"));
     EXPECT_EQ((std::vector<wxString>{U("进程空闲任务"), U("假")}), chinese.Contents("/html/body/table[2]/tbody/tr[8]/td"));
@@ -427,7 +495,7 @@ TEST_F(ReportBuilderTest, PrintVariantFixesPictureSizesAndUsesThePageWidth)
 {
     FillThreeScenarios();
     const wxString text =
-        ReportBuilder(m_results, *m_parser, kLanguageEnglishUs, kScreenBackground).BuildReport(1.0, true);
+        ReportBuilder(m_results, *m_parser, kLanguageEnglishUs, kScreenBackground, nullptr).BuildReport(1.0, true);
     const Report report(text);
     ASSERT_TRUE(report.Parsed());
     EXPECT_EQ(std::vector<wxString>(6, "555"), report.Attributes("/html/body/table", "width"));

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 TEST(ProxySettings, ServerFromTheEnvironmentWithoutCredentials)
 {
@@ -51,8 +54,29 @@ TEST(DvbTuners, OneNamePerAdapterFolder)
     EXPECT_TRUE(DvbTuners::Names().empty());
 }
 
-TEST(DesktopComposition, IsNeverKnown)
+TEST(DesktopComposition, AWaylandSessionIsComposedAndOnXTheCompositorsSelectionDecides)
 {
-    bool enabled = true;
-    EXPECT_FALSE(DesktopComposition::Query(enabled));
+    bool enabled = false;
+    {
+        ScopedEnv session("XDG_SESSION_TYPE", "wayland");
+        ASSERT_TRUE(DesktopComposition::Query(enabled));
+        EXPECT_TRUE(enabled);
+    }
+    ScopedEnv session("XDG_SESSION_TYPE", "x11");
+    {
+        ScopedEnv noDisplay("DISPLAY", std::nullopt);
+        EXPECT_FALSE(DesktopComposition::Query(enabled)) << "no display: not known";
+    }
+    Display* compositor = XOpenDisplay(nullptr);
+    ASSERT_NE(compositor, nullptr) << "needs an X display (run under xvfb-run)";
+    ASSERT_TRUE(DesktopComposition::Query(enabled));
+    EXPECT_FALSE(enabled);
+    // A compositing manager announces itself by owning the screen's selection.
+    const Window window = XCreateSimpleWindow(compositor, DefaultRootWindow(compositor), 0, 0, 1, 1, 0, 0, 0);
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(compositor));
+    XSetSelectionOwner(compositor, XInternAtom(compositor, selection.c_str(), False), window, CurrentTime);
+    XSync(compositor, False);
+    ASSERT_TRUE(DesktopComposition::Query(enabled));
+    EXPECT_TRUE(enabled);
+    XCloseDisplay(compositor);
 }

@@ -70,7 +70,7 @@ TEST_F(Collection, WithoutCollectingTheDocumentIsAnEmptySysinfoRoot)
     EXPECT_TRUE(log.Has(wxLOG_Info, "SysDesController::QuerySysDesc: system description complete (empty)"));
 }
 
-TEST_F(Collection, FullCollectionWrapsTheReportAndAddsTheNineItemsInOrder)
+TEST_F(Collection, FullCollectionWrapsTheReportAndAddsTheItemsInOrder)
 {
     LogCapture log;
     ASSERT_TRUE(Collect()) << log.All();
@@ -81,7 +81,7 @@ TEST_F(Collection, FullCollectionWrapsTheReportAndAddsTheNineItemsInOrder)
     EXPECT_TRUE(document.FindNode("/sysinfo/report/hardware/page[@Title=\"CPU\"]").IsOk());
     EXPECT_EQ(ChildNames(document.FindNode("/sysinfo/additional")),
               (std::vector<wxString> {"graphics", "HDVideoCapture", "keyboard", "DirectX", "DotNet", "VisualEffects",
-                                      "ProcessorScheduling", "DiskDrivePolicies", "InternetProxy"}));
+                                      "ProcessorScheduling", "DiskDrivePolicies", "InternetProxy", "LinuxSystem"}));
     EXPECT_TRUE(log.Has(wxLOG_Info, "SysDesController::QuerySysDesc: system description complete"));
     const wxString text = m_controller.ToText();
     EXPECT_TRUE(text.StartsWith("<?xml")) << text.Left(80);
@@ -133,7 +133,6 @@ TEST_F(Collection, RegistryItemsFollowTheirTables)
         {"/sysinfo/additional/ProcessorScheduling/ForegroundBoostPriority", "High"},
         {"/sysinfo/additional/VisualEffects/VisualFXSetting", "Adjust for best performance"},
         {"/sysinfo/additional/VisualEffects/EnableAeroPeek", "Enabled"},
-        {"/sysinfo/additional/VisualEffects/EnableDesktopComposition", "Unknown"},
         {"/sysinfo/additional/VisualEffects/EnableTransparentGlass", "Disabled"},
         {"/sysinfo/additional/VisualEffects/EnableVisualStyles", "Enabled"},
         {"/sysinfo/additional/VisualEffects/ThemeActive", "Enabled"},
@@ -144,6 +143,17 @@ TEST_F(Collection, RegistryItemsFollowTheirTables)
     for (const Xml2Node& node : m_controller.GetDocument()->SelectNodes("/sysinfo/additional/DotNet/version"))
         versions.push_back(node.GetContent());
     EXPECT_EQ(versions, (std::vector<wxString> {"Version: v2.0", "Version: V4.0"}));
+}
+
+TEST_F(Collection, SettingsOfAnotherSystemThatTheRegistryLacksDoNotApply)
+{
+    ASSERT_TRUE(Collect());
+    for (const char* path : {"DirectX/version", "VisualEffects/VisualFXSetting", "VisualEffects/EnableAeroPeek",
+                             "VisualEffects/EnableTransparentGlass", "VisualEffects/EnableVisualStyles",
+                             "VisualEffects/ThemeActive", "ProcessorScheduling/QuantumDuration",
+                             "ProcessorScheduling/QuantumVariation", "ProcessorScheduling/ForegroundBoostPriority"})
+        EXPECT_EQ(Content(wxString("/sysinfo/additional/") + path), "Not applicable") << path;
+    EXPECT_EQ(m_controller.GetDocument()->FindNode("/sysinfo/additional/DotNet").ChildCount(), 0);
 }
 
 TEST_F(Collection, DefaultsWhenTheRegistryHoldsNothing)
@@ -157,8 +167,8 @@ TEST_F(Collection, DefaultsWhenTheRegistryHoldsNothing)
     EXPECT_EQ(Content("/sysinfo/additional/ProcessorScheduling/QuantumVariation"), "Undetermined");
     EXPECT_EQ(Content("/sysinfo/additional/ProcessorScheduling/ForegroundBoostPriority"), "Undetermined");
     EXPECT_EQ(Content("/sysinfo/additional/DirectX/version"), "unknown");
-    EXPECT_EQ(Content("/sysinfo/additional/VisualEffects/VisualFXSetting"), "Let Windows choose what's best for my computer");
-    EXPECT_EQ(Content("/sysinfo/additional/VisualEffects/ThemeActive"), "Unknown");
+    EXPECT_EQ(Content("/sysinfo/additional/VisualEffects/VisualFXSetting"), "Not applicable");
+    EXPECT_EQ(Content("/sysinfo/additional/VisualEffects/ThemeActive"), "Not applicable");
     // The keyboard's language needs both values.
     EXPECT_FALSE(m_controller.GetDocument()->FindNode("/sysinfo/additional/keyboard/language").IsOk());
     EXPECT_EQ(m_controller.GetDocument()->FindNode("/sysinfo/additional/DotNet").ChildCount(), 0);
@@ -218,7 +228,7 @@ TEST_F(Collection, AStoredElementGivesTheSameDocumentBack)
     SysDesController reader(stored);
     EXPECT_EQ(reader.GetReportVersion(), "SIW SDK 2015 v5.5.1208");
     EXPECT_EQ(reader.GetDocument()->FindNode("/sysinfo/report/hardware").IsOk(), true);
-    EXPECT_EQ(ChildNames(reader.GetDocument()->FindNode("/sysinfo/additional")).size(), 9u);
+    EXPECT_EQ(ChildNames(reader.GetDocument()->FindNode("/sysinfo/additional")).size(), 10u);
     EXPECT_NE(reader.ToText().Find("<sysinfo"), wxNOT_FOUND);
 }
 

@@ -39,7 +39,20 @@ protected:
         std::filesystem::create_directories(m_root.Path() / "Config" / "Schema");
         std::filesystem::copy_file(SourceRoot() / "installation" / "Config" / "Schema" / "Results.xsd",
                                    m_root.Path() / "Config" / "Schema" / "Results.xsd");
+        std::filesystem::copy_file(SourceRoot() / "installation" / "Config" / "CalibrationSystem.xml",
+                                   m_root.Path() / "Config" / "CalibrationSystem.xml");
         Xml2Schema::ReleaseSearchList();
+    }
+
+    // The processor of the shipped calibration machine.
+    static std::string CalibrationProcessor()
+    {
+        Xml2Document description;
+        EXPECT_TRUE(description.ParseFile(
+            (SourceRoot() / "installation" / "Config" / "CalibrationSystem.xml").string(), false));
+        return description.FindNode(R"(//page[@Title="CPU"]/item/item[@Property="CPU Name"])")
+            .GetAttribute("Value")
+            .ToStdString();
     }
     void TearDown() override { Xml2Schema::ReleaseSearchList(); }
 
@@ -92,8 +105,10 @@ TEST_F(ResultsPdfVerbTest, WritesTheReportAsAPdfThatNamesTheProject)
     const CommandOutcome text = RunCommand("pdftotext '" + pdf + "' -");
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_TRUE(Contains(text.out, kProject)) << text.out;
-    for (const char* part : {"Calibration", "1200", "HP ProDesk 600 G1", "Page 1 / "})
+    for (const std::string& part : {std::string("Calibration"), std::string("1200"), CalibrationProcessor(),
+                                    std::string("Page 1 / ")})
         EXPECT_TRUE(Contains(text.out, part)) << part << "\n" << text.out;
+    EXPECT_FALSE(Contains(text.out, "HP ProDesk")) << text.out;
     EXPECT_FALSE(Contains(text.out, "Velmora Tarvik 2014 Results")) << "the banner replaces the title table";
 }
 

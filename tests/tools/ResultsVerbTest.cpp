@@ -142,6 +142,58 @@ TEST_F(ResultsVerbTest, ShowPrintsHeaderScoresAndRatings)
     EXPECT_TRUE(Contains(partial.out, "\nError:            3001 script failed:  \"export\" step\n")) << partial.out;
 }
 
+// The line of the show output that starts with the label, "" when none does.
+std::string LineOf(const std::string& text, const std::string& label)
+{
+    const size_t at = text.find("\n" + label + " ");
+    if (at == std::string::npos)
+        return std::string();
+    return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
+TEST_F(ResultsVerbTest, ShowSetsThisSystemBesideTheInstalledCalibrationSystem)
+{
+    const std::string run = SaveRun("run.fdr", true, 1.0, true);
+    const CommandOutcome uncalibrated = RunToolThrough("results show " + run);
+    ASSERT_EQ(uncalibrated.exitCode, 0) << uncalibrated.err;
+    EXPECT_TRUE(Contains(uncalibrated.out, "\nSystem ")) << uncalibrated.out;
+    for (const char* part : {"This system", "Calibration system"})
+        EXPECT_TRUE(Contains(LineOf(uncalibrated.out, "System"), part)) << uncalibrated.out;
+    EXPECT_TRUE(Contains(LineOf(uncalibrated.out, "Memory"), "16384 MB")) << uncalibrated.out;
+    EXPECT_TRUE(Contains(LineOf(uncalibrated.out, "Processor"), "Unknown")) << uncalibrated.out;
+    EXPECT_TRUE(Contains(uncalibrated.out, "(calibration system unknown: the installation holds no description"))
+        << uncalibrated.out;
+
+    // The shipped description of the machine the shipped values come from.
+    const std::filesystem::path shipped = SourceRoot() / "installation" / "Config" / "CalibrationSystem.xml";
+    const std::filesystem::path installed = m_root.Path() / "Config" / "CalibrationSystem.xml";
+    std::filesystem::copy_file(shipped, installed);
+    Xml2Document description;
+    ASSERT_TRUE(description.ParseFile(shipped.string(), false));
+    const std::string processor =
+        description.FindNode(R"(//page[@Title="CPU"]/item/item[@Property="CPU Name"])").GetAttribute("Value").ToStdString();
+    const std::string date = description.GetNodeContent("/calibrationsystem/date").ToStdString();
+    ASSERT_FALSE(processor.empty());
+    const CommandOutcome calibrated = RunToolThrough("results show " + run);
+    ASSERT_EQ(calibrated.exitCode, 0) << calibrated.err;
+    EXPECT_TRUE(Contains(LineOf(calibrated.out, "Processor"), "Example Ryzen 7 5800U")) << calibrated.out;
+    EXPECT_TRUE(Contains(LineOf(calibrated.out, "Processor"), processor)) << calibrated.out;
+    EXPECT_TRUE(Contains(LineOf(calibrated.out, "Date"), "2014-06-02")) << calibrated.out;
+    EXPECT_TRUE(Contains(LineOf(calibrated.out, "Date"), date)) << calibrated.out;
+    EXPECT_FALSE(Contains(calibrated.out, "calibration system unknown")) << calibrated.out;
+    EXPECT_FALSE(Contains(calibrated.out, "-1 MB")) << calibrated.out;
+
+    // An edited description is not taken for the calibration machine.
+    const std::string text = m_root.Read("Config/CalibrationSystem.xml");
+    std::string edited = text;
+    edited.replace(edited.find(processor), processor.size(), "Faster CPU");
+    m_root.Write("Config/CalibrationSystem.xml", edited);
+    const CommandOutcome tampered = RunToolThrough("results show " + run);
+    ASSERT_EQ(tampered.exitCode, 0) << tampered.err;
+    EXPECT_FALSE(Contains(tampered.out, "Faster CPU")) << tampered.out;
+    EXPECT_TRUE(Contains(tampered.out, "(calibration system unknown: the signature")) << tampered.out;
+}
+
 TEST_F(ResultsVerbTest, JsonExportParsesAndCarriesTheSameData)
 {
     const std::string check = Python("check.py", R"(import json, sys

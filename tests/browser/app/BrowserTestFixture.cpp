@@ -63,6 +63,8 @@ BrowserInstallation::BrowserInstallation()
     std::filesystem::create_directories(schema);
     std::filesystem::copy_file(std::filesystem::path(SourceDir()) / "installation/Config/Schema/Results.xsd",
                                schema / "Results.xsd");
+    std::filesystem::copy_file(std::filesystem::path(SourceDir()) / "installation/Config/CalibrationSystem.xml",
+                               m_dir.Path() / "Config" / "CalibrationSystem.xml");
     Xml2Schema::ReleaseSearchList();
     // The logos differ in width by language: 180, 170 and 160 pixels.
     const std::pair<const char*, int> logos[] = {{"en", 180}, {"de", 170}, {"zr-hans", 160}};
@@ -70,6 +72,15 @@ BrowserInstallation::BrowserInstallation()
         WritePicture(m_dir.Path() / "Images" / folder / "velmora.png", width, 40, wxColour(0, 112, 192));
         WritePicture(m_dir.Path() / "Images" / folder / "Results.png", 500, 35, wxColour(192, 0, 0));
     }
+}
+
+std::string BrowserInstallation::CalibrationProcessor()
+{
+    Xml2Document description;
+    EXPECT_TRUE(description.ParseFile(SourceDir() + "/installation/Config/CalibrationSystem.xml", false));
+    return description.FindNode(R"(//page[@Title="CPU"]/item/item[@Property="CPU Name"])")
+        .GetAttribute("Value")
+        .ToStdString();
 }
 
 BrowserInstallation::~BrowserInstallation()

@@ -45,8 +45,8 @@ struct RunFixture {
     bool withSystemInfo = true;
 };
 
-// An installation with the results schema and the pictures of the three
-// languages, found through BENCHMARK_DIR; a private runtime folder for the
+// An installation with the results schema, the shipped calibration machine
+// and the pictures of the three languages, found through BENCHMARK_DIR; a private runtime folder for the
 // single-instance lock and service, and for temporary files.
 class BrowserInstallation {
 public:
@@ -56,6 +56,8 @@ public:
     const TempDir& Dir() const { return m_dir; }
     // A signed results file at the name inside the installation's folder.
     std::string SaveResults(const std::string& name, const RunFixture& run = RunFixture()) const;
+    // The processor of the calibration machine the installation names.
+    static std::string CalibrationProcessor();
 
 private:
     TempDir m_dir;

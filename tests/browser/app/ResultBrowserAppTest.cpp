@@ -302,7 +302,8 @@ TEST_F(ResultBrowserAppTest, SavesTheCurrentFileAsCopyOrProtectedPdf)
     ASSERT_TRUE(std::filesystem::exists(out.File("result.pdf")));
     const CommandOutcome text = RunCommand("pdftotext '" + out.File("result.pdf") + "' -");
     EXPECT_EQ(text.exitCode, 0);
-    for (const char* part : {"Lab Run", "Page 1 / 2", "Iteration 2", "HP ProDesk 600 G1"})
+    for (const std::string& part : {std::string("Lab Run"), std::string("Page 1 / 2"), std::string("Iteration 2"),
+                                    BrowserInstallation::CalibrationProcessor()})
         EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;
     const CommandOutcome encryption = RunCommand("qpdf --show-encryption '" + out.File("result.pdf") + "'");
     EXPECT_NE(encryption.out.find("AESv2"), std::string::npos) << encryption.out;
