@@ -1,4 +1,5 @@
 #include "Aggregation.h"
+#include "CalibrationSystem.h"
 #include "CryptoHelpers.h"
 #include "KeyText.h"
 #include "Paths.h"
@@ -79,6 +80,20 @@ TEST_F(MkinstallTest, FilesAreSignedValidAndTheirDigestsHold)
                                     + ExpandPath(file).ToStdString() + " 2>/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0) << file;
     }
+}
+
+TEST_F(MkinstallTest, TheCalibrationMachineIsInstalledSignedForTheInstallation)
+{
+    ScopedEnv root("BENCHMARK_DIR", Root());
+    CalibrationSystem calibration;
+    wxString error;
+    ASSERT_TRUE(calibration.Read(CalibrationSystem::InstalledPath(), error)) << error;
+    EXPECT_TRUE(CalibrationSystem::IsDate(calibration.GetDate()));
+    ASSERT_NE(calibration.GetParser(), nullptr);
+    EXPECT_FALSE(calibration.GetParser()->GetCpuName().empty());
+    EXPECT_GT(calibration.GetParser()->GetMemorySize(), 0);
+    EXPECT_NE(s_scratch->Read("out").find("signed Config/CalibrationSystem.xml (calibrated "), std::string::npos)
+        << s_scratch->Read("out");
 }
 
 TEST_F(MkinstallTest, QuickInstallationHasNoRebootAndEncryptsItsInputs)

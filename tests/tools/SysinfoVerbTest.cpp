@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -70,8 +71,11 @@ TEST(SysinfoVerb, SummaryMatchesWhatTheKernelSays)
     EXPECT_FALSE(summary.at("Processor").empty());
     EXPECT_EQ(std::stoi(summary.at("Logical processors")), CountLines("/proc/cpuinfo", "processor"));
     EXPECT_GT(std::stoi(summary.at("Cores")), 0);
+    // The installed modules where the firmware lists them (a little more than
+    // the kernel keeps for programs), else what the kernel sees.
     const long memoryKb = std::stol(FieldOf("/proc/meminfo", "MemTotal", ':'));
-    EXPECT_NEAR(std::stol(summary.at("Memory")), memoryKb / 1024, 1);
+    EXPECT_GE(std::stol(summary.at("Memory")), memoryKb / 1024);
+    EXPECT_LE(std::stol(summary.at("Memory")), memoryKb / 1024 * 115 / 100);
     EXPECT_EQ(summary.at("OS type"), FieldOf("/etc/os-release", "PRETTY_NAME", '='));
     ASSERT_EQ(summary.count("Disk 0"), 1u);
     EXPECT_FALSE(summary.at("Disk 0").empty());
@@ -88,4 +92,31 @@ TEST(SysinfoVerb, PrintsTheDocumentOrRefusesABadLibrary)
     EXPECT_EQ(exitCode, 2);
     RunTool("sysinfo --library /etc/hostname", exitCode);
     EXPECT_EQ(exitCode, 1);
+}
+
+TEST(SysinfoVerb, WritesTheCalibrationMachineSignedAndDated)
+{
+    TempDir folder;
+    const std::string file = folder.File("CalibrationSystem.xml");
+    int exitCode = -1;
+    const std::string written = RunTool("sysinfo --calibration " + file + " --date 2026-02-28", exitCode);
+    ASSERT_EQ(exitCode, 0) << written;
+    EXPECT_NE(written.find("calibrated 2026-02-28"), std::string::npos) << written;
+    RunTool("verify " + file, exitCode);
+    EXPECT_EQ(exitCode, 0) << "the file is signed";
+    const std::string text = folder.Read("CalibrationSystem.xml");
+    EXPECT_NE(text.find("<date>2026-02-28</date>"), std::string::npos);
+    EXPECT_NE(text.find("<LinuxSystem>"), std::string::npos);
+
+    const std::pair<const char*, int> refused[] = {
+        {" --date 2026-02-30", 2},
+        {" --date yesterday", 2},
+    };
+    for (const auto& [options, code] : refused) {
+        RunTool("sysinfo --calibration " + folder.File("other.xml") + options, exitCode);
+        EXPECT_EQ(exitCode, code) << options;
+        EXPECT_FALSE(std::filesystem::exists(folder.File("other.xml"))) << options;
+    }
+    RunTool("sysinfo --summary --date 2026-02-28", exitCode);
+    EXPECT_EQ(exitCode, 2) << "a date needs --calibration";
 }
