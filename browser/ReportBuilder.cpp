@@ -357,12 +357,23 @@ void ReportBuilder::AddChartRow(Xml2Node& table, const Layout& layout) const
 
 namespace {
 
+// A cell of a system's fact, shown as it is; a fact that system has no entry
+// for (a disk only the other system has) leaves the cell blank.
+void AddFactCell(Xml2Node row, const wxString& fact)
+{
+    if (fact.empty())
+        Element(row, "td", {{"align", "center"}}, kNbsp);
+    else
+        DataElement(row, "td", {{"align", "center"}}, fact);
+}
+
+// The label is our own markup; both facts are data.
 void AddSystemRow(Xml2Node table, const wxString& label, const wxString& value, const wxString& calibration)
 {
     Xml2Node row = Element(table, "tr");
     Element(row, "td", {{"align", "left"}}, label);
-    DataElement(row, "td", {{"align", "center"}}, value);
-    Element(row, "td", {{"align", "center"}}, calibration);
+    AddFactCell(row, value);
+    AddFactCell(row, calibration);
 }
 
 } // namespace
@@ -405,8 +416,8 @@ void ReportBuilder::AddListRows(
     const wxArrayString here = list(m_system);
     const wxArrayString there = m_calibration != nullptr ? list(*m_calibration) : wxArrayString();
     for (size_t i = 0; i < std::max(here.size(), there.size()); ++i)
-        addRow(table, i, i < here.size() ? Shown(here[i]) : wxString(kNbsp),
-               m_calibration == nullptr ? m_labels.unknown : i < there.size() ? Shown(there[i]) : wxString(kNbsp));
+        addRow(table, i, i < here.size() ? Shown(here[i]) : wxString(),
+               m_calibration == nullptr ? m_labels.unknown : i < there.size() ? Shown(there[i]) : wxString());
 }
 
 void ReportBuilder::AddHardwareRows(Xml2Node& table) const
@@ -460,9 +471,9 @@ void ReportBuilder::AddDeviceRows(Xml2Node& table) const
     m_system.GetNetworkAdapters(networkNames, addresses);
     for (size_t i = 0; i < networkNames.size(); ++i) {
         AddSystemRow(table, m_labels.network + wxString::Format(" %d", static_cast<int>(i)),
-                     ReaderText(networkNames[i]), kNbsp);
+                     ReaderText(networkNames[i]), wxString());
         AddSystemRow(table, "&nbsp;&nbsp;" + m_labels.ip, i < addresses.size() ? ReaderText(addresses[i]) : wxString(),
-                     kNbsp);
+                     wxString());
     }
 }
 

@@ -196,7 +196,7 @@ protected:
         ASSERT_TRUE(machine.ParseFile(SysinfoFixture(), false));
         machine.FindNode(R"(/sysinfo/report/hardware/page[@Title="Memory"])").Unlink();
         machine.FindNode(R"(/sysinfo/report/hardware/page[@Title="CPU"]/item/item[@Property="CPU Name"])")
-            .SetLiteralAttribute("Value", "Calibration CPU 3000");
+            .SetLiteralAttribute("Value", "Calibration <CPU> & Co 3000");
         Xml2Node facts = machine.FindNode("/sysinfo/additional").AddChild("LinuxSystem");
         facts.AddChild("CpuGovernor", "performance");
         facts.AddChild("PowerSource", "AC (no battery)");
@@ -305,7 +305,7 @@ TEST_F(ReportBuilderTest, SystemTableSetsThisSystemBesideTheCalibrationSystem)
         {"Date", "2014-03-14", "2026-11-30"},
         {"BIOS", "Example BIOS Co. E1.20 1.20 01/05/2023", "Example BIOS Co. E1.20 1.20 01/05/2023"},
         {"Motherboard type", "Example Notebooks EN-15", "Example Notebooks EN-15"},
-        {"CPU", "Example Ryzen 7 5800U with Radeon Graphics", "Calibration CPU 3000"},
+        {"CPU", "Example Ryzen 7 5800U with Radeon Graphics", "Calibration <CPU> & Co 3000"},
         // Modules where the firmware lists them, else the memory the system sees.
         {"Memory Size", "16384 MB", "15872 MB"},
         {"Resolution", "1920 x 1080 @ 60 Hz", "1920 x 1080 @ 60 Hz"},
