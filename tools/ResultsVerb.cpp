@@ -31,6 +31,8 @@ constexpr char kPdfAction[] = "pdf";
 constexpr char kCompareAction[] = "compare";
 constexpr char kResultsPattern[] = "*.fdr";
 constexpr char kLanguageOption[] = "lang";
+// The widest the first system's column of "show" grows.
+constexpr size_t kSystemColumnWidth = 48;
 
 // One scenario of the file: its score in every iteration and its rating.
 struct ScenarioRow {
@@ -143,12 +145,18 @@ void PrintSystem(const ResultsFile& results)
     size_t valueWidth = wxString("This system").length();
     for (const SystemSummary::Row& row : rows) {
         labelWidth = std::max(labelWidth, row.label.length());
-        valueWidth = std::max(valueWidth, OneLine(row.first).length());
+        valueWidth = std::max(valueWidth, std::min(OneLine(row.first).length(), kSystemColumnWidth));
     }
+    // A value too long for its column puts the other system's value on a
+    // line of its own, below it.
     auto line = [&](const wxString& label, const wxString& first, const wxString& second) {
-        PrintLine((label + wxString(' ', labelWidth - label.length()) + "  " + first
-                   + wxString(' ', valueWidth - first.length()) + "  " + second)
-                      .Trim());
+        const wxString head = label + wxString(' ', labelWidth - label.length()) + "  " + first;
+        if (first.length() > valueWidth) {
+            PrintLine(head);
+            PrintLine(wxString(' ', labelWidth + 2 + valueWidth + 2) + second);
+            return;
+        }
+        PrintLine((head + wxString(' ', valueWidth - first.length()) + "  " + second).Trim());
     };
     PrintLine("");
     line("System", "This system", "Calibration system");
