@@ -103,6 +103,7 @@ ReportBuilder::ReportBuilder(const ResultsFile& results, const SysDesParse& syst
       m_calibrationDate(calibration != nullptr ? calibration->GetDate() : wxString()),
       m_language(language),
       m_labels(ReportLabels::LoadLabels(language)),
+      m_statistics(results),
       m_background(background)
 {
 }
@@ -252,6 +253,7 @@ void ReportBuilder::AddScores(Xml2Node& table, const Layout& layout) const
     AddScoreHeadingRow(table);
     AddRatingRow(table);
     AddIterationRows(table);
+    AddVariationRow(table);
     Element(Element(table, "tr"), "td", {{"colspan", Number(n + 2)}}, kNbsp);
     AddCalibrationRow(table);
     AddChartRow(table, layout);
@@ -294,10 +296,51 @@ void ReportBuilder::AddIterationRows(Xml2Node& table) const
     for (int i = 1; i <= m_results.GetIterationCount(); ++i) {
         Xml2Node row = Element(table, "tr");
         Element(row, "td", {{"align", "left"}}, wxString::Format("&nbsp;&nbsp;Iteration&nbsp;%d", i));
-        for (const wxString& name : names)
-            Element(row, "td", {{"align", "center"}, {"valign", "center"}},
-                    Number(RoundScore(m_results.GetScenarioScore(name, i))));
+        for (const wxString& name : names) {
+            Xml2Node cell = Element(row, "td", {{"align", "center"}, {"valign", "center"}},
+                                    Number(RoundScore(m_results.GetScenarioScore(name, i))));
+            const double otherCpu = DisturbedShare(name, i);
+            if (otherCpu >= 0)
+                DataElement(cell, "font", {{"color", "red"}, {"size", "2"}},
+                            wxString::Format(" (%s %d%%)", m_labels.disturbed, static_cast<int>(otherCpu + 0.5)));
+        }
     }
+}
+
+double ReportBuilder::DisturbedShare(const wxString& scenario, int iteration) const
+{
+    const RunStatistics::Scenario* statistics = m_statistics.Find(scenario);
+    if (statistics == nullptr)
+        return -1.0;
+    for (const RunStatistics::Iteration& run : statistics->iterations) {
+        if (run.number == iteration && run.disturbed)
+            return run.otherCpu;
+    }
+    return -1.0;
+}
+
+// The spread of each scenario's scores over the iterations; shown once there
+// are two of them.
+void ReportBuilder::AddVariationRow(Xml2Node& table) const
+{
+    if (m_results.GetIterationCount() < 2)
+        return;
+    Xml2Node row = Element(table, "tr");
+    Element(row, "td", {{"align", "left"}}, "&nbsp;&nbsp;" + m_labels.variation);
+    for (const wxString& name : ScenarioNames()) {
+        const RunStatistics::Scenario* statistics = m_statistics.Find(name);
+        Xml2Node cell = Element(row, "td", {{"align", "center"}, {"valign", "center"}});
+        if (statistics == nullptr || statistics->variationPercent < 0) {
+            DataElement(cell, "font", {{"size", "2"}}, "-");
+            continue;
+        }
+        DataElement(cell, "font", {{"size", "2"}},
+                    wxString::Format("%s%% (%d-%d)", wxString::FromCDouble(statistics->variationPercent, 1),
+                                     RoundScore(statistics->minimum), RoundScore(statistics->maximum)));
+        if (statistics->unstable)
+            DataElement(cell, "font", {{"color", "red"}, {"size", "2"}}, " " + m_labels.unstable);
+    }
+    Element(row, "td", {}, kNbsp);
 }
 
 void ReportBuilder::AddCalibrationRow(Xml2Node& table) const

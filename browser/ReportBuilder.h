@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ReportLabels.h"
+#include "RunStatistics.h"
 
 #include <wx/arrstr.h>
 #include <wx/colour.h>
@@ -61,6 +62,10 @@ private:
     void AddScoreHeadingRow(Xml2Node& table) const;
     void AddRatingRow(Xml2Node& table) const;
     void AddIterationRows(Xml2Node& table) const;
+    void AddVariationRow(Xml2Node& table) const;
+    // The share other work took during the scenario's iteration when that
+    // disturbed it, else -1.
+    double DisturbedShare(const wxString& scenario, int iteration) const;
     void AddCalibrationRow(Xml2Node& table) const;
     void AddChartRow(Xml2Node& table, const Layout& layout) const;
     void AddSystemTable(Xml2Node& body, const Layout& layout) const;
@@ -92,5 +97,6 @@ private:
     wxString m_calibrationDate;
     int m_language;
     ReportLabels m_labels;
+    RunStatistics m_statistics;
     wxColour m_background;
 };

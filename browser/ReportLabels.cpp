@@ -84,6 +84,9 @@ ReportLabels ReportLabels::English()
     l.visualEffects = "Visual Effects";
     l.desktopComposition = "Desktop Composition";
     l.powerPolicy = "Power Policy";
+    l.variation = "Variation";
+    l.unstable = "unstable";
+    l.disturbed = "disturbed";
     l.date = "Date";
     l.cpuGovernor = "CPU Governor";
     l.energyPreference = "Energy Preference";
@@ -151,6 +154,9 @@ ReportLabels ReportLabels::German()
     l.visualEffects = "Visuelle Effekte";
     l.desktopComposition = "Desktopgestaltung";
     l.powerPolicy = "Energierichtlinie";
+    l.variation = "Streuung";
+    l.unstable = "instabil";
+    l.disturbed = U("gest\xc3\xb6rt");
     l.date = "Datum";
     l.cpuGovernor = "CPU-Taktregler";
     l.energyPreference = U("Energiepr\xc3\xa4" "ferenz");
@@ -221,6 +227,9 @@ ReportLabels ReportLabels::Chinese()
     l.visualEffects = U("视觉效果");
     l.desktopComposition = U("桌面合成");
     l.powerPolicy = U("电源策略");
+    l.variation = U("波动");
+    l.unstable = U("不稳定");
+    l.disturbed = U("受干扰");
     l.date = U("日期");
     l.cpuGovernor = U("CPU 调速器");
     l.energyPreference = U("能耗偏好");

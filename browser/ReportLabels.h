@@ -24,6 +24,9 @@ struct ReportLabels {
     wxString calibration;
     wxString overallRating;  // follows "TK 2014" directly
     wxString scenarioRating;
+    wxString variation;
+    wxString unstable;
+    wxString disturbed;
     // System table.
     wxString systemInfo;
     wxString thisSystem;

@@ -16,6 +16,14 @@ struct ResultItem : MeasureItem {
     wxString name;         // scenario name as reported by the harness
     wxString version;      // scenario version as reported by the harness
     wxString groupid;      // id of the measurement's group; empty when it had none
+    // Percent of the machine that other work kept busy while the scenario's
+    // measured section ran; -1 when not measured (older files).
+    double otherCpu = -1.0;
+
+    // Other work took more than this share of the machine: the score may be
+    // low for reasons of its own.
+    static constexpr double kDisturbedPercent = 10.0;
+    bool IsDisturbed() const { return otherCpu > kDisturbedPercent; }
 
     ResultItem() = default;
     explicit ResultItem(const MeasureItem& measure);

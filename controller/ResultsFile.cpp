@@ -439,6 +439,8 @@ bool ResultsFile::Item2Node(const ResultItem& item, Xml2Node& parent)
         written = written && node.SetLiteralAttribute("measuretime", wxString::Format("%d", item.measuretime));
     if (item.waittime > 0)
         written = written && node.SetLiteralAttribute("waittime", wxString::Format("%d", item.waittime));
+    if (item.otherCpu >= 0 && std::isfinite(item.otherCpu))
+        written = written && node.SetLiteralAttribute("othercpu", wxString::FromCDouble(item.otherCpu, 1));
     return written;
 }
 
@@ -512,6 +514,9 @@ bool ResultsFile::ParseItems(const Xml2Node& parent, int iteration, ResultItemLi
             item->score = child.HasAttribute("performance") ? ToScore(child.GetAttribute("performance")) : -1.0;
             item->waittime = ToInt(child.GetAttribute("waittime"), 0);
             item->measuretime = ToInt(child.GetAttribute("measuretime"), 0);
+            double otherCpu = -1.0;
+            if (child.HasAttribute("othercpu") && child.GetAttribute("othercpu").ToCDouble(&otherCpu) && otherCpu >= 0)
+                item->otherCpu = otherCpu;
             item->value = DecodeXmlText(child.GetContent());
         }
         items.push_back(std::move(item));

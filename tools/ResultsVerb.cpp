@@ -6,6 +6,7 @@
 #include "ReportPrintMarkup.h"
 #include "ResultsComparison.h"
 #include "ResultsFile.h"
+#include "RunStatistics.h"
 #include "SchemaInstallation.h"
 #include "SysDesController.h"
 #include "SystemSummary.h"
@@ -111,6 +112,42 @@ wxString ErrorText(const ResultsFile& results)
     return wxString::Format("%d %s", results.GetErrorCode(), OneLine(results.GetErrorMessage()));
 }
 
+// Whether other work disturbed the scenario's run in that iteration.
+bool DisturbedIn(const RunStatistics::Scenario* scenario, int iteration)
+{
+    if (scenario == nullptr)
+        return false;
+    for (const RunStatistics::Iteration& run : scenario->iterations) {
+        if (run.number == iteration && run.disturbed)
+            return true;
+    }
+    return false;
+}
+
+wxString VariationText(const RunStatistics::Scenario* scenario)
+{
+    if (scenario == nullptr || scenario->variationPercent < 0)
+        return "-";
+    return wxString::FromCDouble(scenario->variationPercent, 2) + "%";
+}
+
+// What the marks of the table mean, with the measured shares.
+void PrintStatisticsNotes(const RunStatistics& statistics)
+{
+    for (const RunStatistics::Scenario& scenario : statistics.Scenarios()) {
+        for (const RunStatistics::Iteration& run : scenario.iterations) {
+            if (run.disturbed)
+                PrintLine(wxString::Format("* disturbed: other work kept %s%% of the machine busy during %s, "
+                                           "iteration %d",
+                                           wxString::FromCDouble(run.otherCpu, 1), OneLine(scenario.name),
+                                           run.number));
+        }
+    }
+    if (statistics.AnyUnstable())
+        PrintLine(wxString::Format("unstable: the scores vary by more than %s%% (coefficient of variation)",
+                                   wxString::FromCDouble(RunStatistics::kUnstablePercent, 0)));
+}
+
 // The reader of the file's stored system description; null when the file
 // holds none that can be read.
 std::unique_ptr<SysDesController> StoredSystem(const ResultsFile& results)
@@ -184,21 +221,29 @@ void PrintShow(const wxString& fileName, const ResultsFile& results, bool verifi
                                verified ? "verified" : "UNVERIFIED: the signature does not hold"));
     PrintLine("");
 
+    const RunStatistics statistics(results);
     size_t nameWidth = wxString("Scenario").length();
     for (const ScenarioRow& row : table.scenarios)
         nameWidth = std::max(nameWidth, row.name.length());
     wxString header = "Scenario" + wxString(' ', nameWidth - wxString("Scenario").length());
     for (int iteration : table.iterations)
         header += wxString::Format("  %12s", wxString::Format("Iteration %d", iteration));
-    header += wxString::Format("  %12s", "Rating");
+    header += wxString::Format("  %12s  %7s  %10s  %10s", "Rating", "CV", "Min", "Max");
     PrintLine(header);
     for (const ScenarioRow& row : table.scenarios) {
+        const RunStatistics::Scenario* spread = statistics.Find(row.name);
         wxString line = row.name + wxString(' ', nameWidth - row.name.length());
         for (int iteration : table.iterations)
-            line += wxString::Format("  %12s", ScoreText(ScoreOf(row, iteration), "-"));
+            line += wxString::Format("  %12s", ScoreText(ScoreOf(row, iteration), "-")
+                                                   + (DisturbedIn(spread, iteration) ? "*" : ""));
         line += wxString::Format("  %12s", ScoreText(row.rating, "-"));
+        line += wxString::Format("  %7s  %10s  %10s", VariationText(spread), ScoreText(spread ? spread->minimum : -1, "-"),
+                                 ScoreText(spread ? spread->maximum : -1, "-"));
+        if (spread != nullptr && spread->unstable)
+            line += "  unstable";
         PrintLine(line);
     }
+    PrintStatisticsNotes(statistics);
     if (table.scenarios.empty())
         PrintLine("(no scenario results)");
     PrintLine("");
@@ -209,6 +254,7 @@ void PrintShow(const wxString& fileName, const ResultsFile& results, bool verifi
 void PrintJson(const wxString& fileName, const ResultsFile& results, bool verified)
 {
     const ResultsTable table = BuildTable(results);
+    const RunStatistics statistics(results);
     wxString json = "{\n";
     json += "  \"file\": " + JsonString(fileName) + ",\n";
     json += wxString::Format("  \"verified\": %s,\n", verified ? "true" : "false");
@@ -225,12 +271,22 @@ void PrintJson(const wxString& fileName, const ResultsFile& results, bool verifi
     for (size_t s = 0; s < table.scenarios.size(); ++s) {
         const ScenarioRow& row = table.scenarios[s];
         json += s == 0 ? "\n" : ",\n";
+        const RunStatistics::Scenario* spread = statistics.Find(row.name);
         json += "    {\"name\": " + JsonString(row.name) + ", \"version\": " + JsonString(row.version)
                 + ", \"group\": " + JsonString(row.group) + ", \"rating\": " + JsonScore(row.rating)
-                + ", \"iterations\": [";
+                + ", \"cv\": " + JsonScore(spread ? spread->variationPercent : -1)
+                + ", \"min\": " + JsonScore(spread ? spread->minimum : -1)
+                + ", \"max\": " + JsonScore(spread ? spread->maximum : -1)
+                + ", \"unstable\": " + (spread && spread->unstable ? "true" : "false") + ", \"iterations\": [";
         for (size_t i = 0; i < row.scores.size(); ++i) {
-            json += wxString::Format("%s{\"iteration\": %d, \"score\": %s}", i == 0 ? "" : ", ",
-                                     row.scores[i].first, JsonScore(row.scores[i].second));
+            const RunStatistics::Iteration* run = spread != nullptr && i < spread->iterations.size()
+                                                      ? &spread->iterations[i]
+                                                      : nullptr;
+            json += wxString::Format("%s{\"iteration\": %d, \"score\": %s, \"othercpu\": %s, \"disturbed\": %s}",
+                                     i == 0 ? "" : ", ", row.scores[i].first, JsonScore(row.scores[i].second),
+                                     run != nullptr && run->otherCpu >= 0 ? wxString::FromCDouble(run->otherCpu, 1)
+                                                                          : wxString("null"),
+                                     run != nullptr && run->disturbed ? "true" : "false");
         }
         json += "]}";
     }
@@ -264,6 +320,19 @@ void PrintCsv(const wxString& fileName, const ResultsFile& results, bool verifie
     }
     for (const ScenarioRow& row : table.scenarios)
         PrintLine(CsvRow({"rating", row.name, "", ScoreText(row.rating, "")}));
+    const RunStatistics statistics(results);
+    for (const RunStatistics::Scenario& scenario : statistics.Scenarios()) {
+        for (const RunStatistics::Iteration& run : scenario.iterations) {
+            if (run.otherCpu >= 0)
+                PrintLine(CsvRow({"othercpu", scenario.name, wxString::Format("%d", run.number),
+                                  wxString::FromCDouble(run.otherCpu, 1)}));
+        }
+        PrintLine(CsvRow({"cv", scenario.name, "", ScoreText(scenario.variationPercent, "")}));
+        PrintLine(CsvRow({"min", scenario.name, "", ScoreText(scenario.minimum, "")}));
+        PrintLine(CsvRow({"max", scenario.name, "", ScoreText(scenario.maximum, "")}));
+        PrintLine(CsvRow({"unstable", scenario.name, "", scenario.unstable ? "true" : "false"}));
+        PrintLine(CsvRow({"disturbed", scenario.name, "", scenario.disturbed ? "true" : "false"}));
+    }
     PrintLine(CsvRow({"overall", "", "", ScoreText(results.GetOverallPerformance(), "")}));
 }
 

@@ -292,6 +292,8 @@ void RunningState::RecordScenario(const MessageData& response, const MeasureItem
     response.GetString("name", name);
     response.GetString("version", version);
     response.GetDouble("score", score);
+    double otherCpu = -1.0;
+    response.GetDouble("othercpu", otherCpu);
     if (measure == nullptr || measure->section != Scenario::kScripts)
         return;
     // The conditioning pass (iteration 0) runs the workloads unrecorded.
@@ -299,6 +301,7 @@ void RunningState::RecordScenario(const MessageData& response, const MeasureItem
         return;
     auto item = std::make_unique<ResultItem>(*measure);
     item->score = score;
+    item->otherCpu = otherCpu;
     item->iteration = aggregation.GetCurrentIteration();
     item->name = name;
     item->version = version;

@@ -82,6 +82,8 @@ void ActionRunScenario::GetResponse(MessageData& response)
     response.SetLong("scriptcount", m_scriptCount);
     if (m_scenario)
         response.SetDouble("score", m_scenario->GetOpCount() <= 0 ? -1.0 : m_score);
+    if (m_otherCpuPercent >= 0)
+        response.SetDouble("othercpu", m_otherCpuPercent);
     if (m_debug) {
         wxString log;
         for (const wxString& record : m_logger.GetLogArray(wxString()))
@@ -146,6 +148,7 @@ void ActionRunScenario::DoWork()
     SendScenarioName(m_scenario->GetName());
 
     wxLogMessage("Starting Scenario Stopwatch");
+    m_usageAtStart = CpuUsage::Take();
     m_stopwatch.Start(0);
 
     const int launched = Launch(true);
@@ -344,6 +347,10 @@ void ActionRunScenario::LaunchNextScript()
 
 void ActionRunScenario::FinishSection()
 {
+    m_otherCpuPercent = CpuUsage::OtherPercent(m_usageAtStart, CpuUsage::Take());
+    if (m_otherCpuPercent >= 0)
+        wxLogVerbose("%s: other work kept %.1f %% of the machine busy", "ActionRunScenario::FinishSection",
+                     m_otherCpuPercent);
     m_score = 0;
     if (m_section == Scenario::kScripts)
         m_score = m_logger.GenerateScore(m_scenario->GetCalibration(), m_scenario->GetOpCount(), m_debug);

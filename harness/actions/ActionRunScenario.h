@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActionNormal.h"
+#include "CpuUsage.h"
 #include "Logger.h"
 #include "Scenario.h"
 #include "ScriptProcess.h"
@@ -71,6 +72,10 @@ private:
     double m_idleMultiplier = 1.0;
     wxString m_wirelessAddress;
     double m_score = -1.0;
+    // The processor use of the machine at the section's start, and the share
+    // other work took while it ran (percent of the machine; -1 unknown).
+    CpuUsage::Sample m_usageAtStart;
+    double m_otherCpuPercent = -1.0;
     ProcessMap m_foreground;
     ProcessMap m_background;
     // The process objects of the running scripts, by process id; the scripts

@@ -47,6 +47,7 @@ struct Score {
     const char* group;
     int iteration;
     double score;
+    double otherCpu = -1.0;
 };
 
 // The three groups of the benchmark, all counting towards the overall rating.
@@ -94,6 +95,7 @@ void Record(ResultsFile& results, const Groups& groups, std::initializer_list<Sc
         auto item = std::make_unique<ResultItem>(measure);
         item->iteration = score.iteration;
         item->score = score.score;
+        item->otherCpu = score.otherCpu;
         item->name = score.scenario;
         item->version = "1.0";
         ASSERT_TRUE(results.AddResultItem(std::move(item)));
@@ -271,22 +273,25 @@ TEST_F(ReportBuilderTest, ScreenReportOfThreeScenariosAndTwoIterations)
     EXPECT_EQ(std::vector<wxString>{"7"}, report.Attributes(scores + "/tr[2]/td[5]/font", "size"));
     EXPECT_EQ((std::vector<wxString>{"__Iteration_1", "1000", "2000", "1500"}), report.Contents(scores + "/tr[3]/td"));
     EXPECT_EQ((std::vector<wxString>{"__Iteration_2", "999", "2010", "1500"}), report.Contents(scores + "/tr[4]/td"));
-    EXPECT_EQ(std::vector<wxString>{"5"}, report.Attributes(scores + "/tr[5]/td", "colspan"));
+    // The spread over the iterations: variation, then the lowest and highest score.
+    EXPECT_EQ((std::vector<wxString>{"__Variation", "0.0% (999-1000)", "0.4% (2000-2010)", "0.0% (1500-1500)", "_"}),
+              report.Contents(scores + "/tr[5]/td"));
+    EXPECT_EQ(std::vector<wxString>{"5"}, report.Attributes(scores + "/tr[6]/td", "colspan"));
     EXPECT_EQ((std::vector<wxString>{"Calibration", "1000", "1000", "1000", "1000"}),
-              report.Contents(scores + "/tr[6]/td"));
-    EXPECT_EQ(std::vector<wxString>(5, "#c00000"), report.Attributes(scores + "/tr[6]/td/font", "color"));
+              report.Contents(scores + "/tr[7]/td"));
+    EXPECT_EQ(std::vector<wxString>(5, "#c00000"), report.Attributes(scores + "/tr[7]/td/font", "color"));
 
     // Charts: files on disk, no fixed sizes on screen.
-    const std::vector<wxString> charts = report.Attributes(scores + "/tr[7]//img", "src");
+    const std::vector<wxString> charts = report.Attributes(scores + "/tr[8]//img", "src");
     ASSERT_EQ(2u, charts.size());
     for (const wxString& chart : charts) {
         EXPECT_TRUE(wxFileName::FileExists(chart)) << chart;
         wxRemoveFile(chart);
     }
-    EXPECT_EQ(std::vector<wxString>{"(none)"}, report.Attributes(scores + "/tr[7]/td[2]/img", "width"));
-    EXPECT_EQ(std::vector<wxString>{"middle"}, report.Attributes(scores + "/tr[7]/td[2]/img", "align"));
-    EXPECT_EQ(std::vector<wxString>{"3"}, report.Attributes(scores + "/tr[7]/td[2]", "colspan"));
-    EXPECT_EQ(std::vector<wxString>{"(none)"}, report.Attributes(scores + "/tr[7]/td[3]/img", "width"));
+    EXPECT_EQ(std::vector<wxString>{"(none)"}, report.Attributes(scores + "/tr[8]/td[2]/img", "width"));
+    EXPECT_EQ(std::vector<wxString>{"middle"}, report.Attributes(scores + "/tr[8]/td[2]/img", "align"));
+    EXPECT_EQ(std::vector<wxString>{"3"}, report.Attributes(scores + "/tr[8]/td[2]", "colspan"));
+    EXPECT_EQ(std::vector<wxString>{"(none)"}, report.Attributes(scores + "/tr[8]/td[3]/img", "width"));
 
     EXPECT_EQ(2, report.Count("/html/body/br")) << "no extra breaks with an overall rating";
 }
@@ -362,6 +367,33 @@ TEST_F(ReportBuilderTest, WithoutACalibrationSystemItsColumnReadsUnknownInTheRep
     }
 }
 
+TEST_F(ReportBuilderTest, UnstableScenariosAndDisturbedIterationsAreMarked)
+{
+    m_results.SetIterationCount(3);
+    Record(m_results, m_groups,
+           {{"Office Productivity", "OP", 1, 1000, 2.0}, {"Office Productivity", "OP", 2, 1010, 3.5},
+            {"Office Productivity", "OP", 3, 990},
+            {"Media Creation", "MC", 1, 1000, 4.0}, {"Media Creation", "MC", 2, 800, 48.6},
+            {"Media Creation", "MC", 3, 1000, 10.0}});
+    ASSERT_TRUE(m_results.GenerateScenarioScores(m_groups.Refs({"OP", "MC"})));
+    const Report report = Build();
+    ASSERT_TRUE(report.Parsed()) << report.Text();
+    const wxString scores = "/html/body/table[3]";
+    EXPECT_EQ((std::vector<wxString>{"__Iteration_2", "1010", "800 (disturbed 49%)"}),
+              report.Contents(scores + "/tr[4]/td"));
+    EXPECT_EQ((std::vector<wxString>{"__Iteration_3", "990", "1000"}), report.Contents(scores + "/tr[5]/td"))
+        << "at the limit an iteration is not disturbed";
+    EXPECT_EQ((std::vector<wxString>{"__Variation", "1.0% (990-1010)", "12.4% (800-1000) unstable", "_"}),
+              report.Contents(scores + "/tr[6]/td"));
+    EXPECT_EQ(std::vector<wxString>{"red"}, report.Attributes(scores + "/tr[6]/td[3]/font[2]", "color"));
+    const Report german = Build(kLanguageGerman);
+    EXPECT_EQ((std::vector<wxString>{"__Iteration_2", "1010", U("800 (gest\xc3\xb6rt 49%)")}),
+              german.Contents(scores + "/tr[4]/td"));
+    for (const Report* shown : {&report, &german})
+        for (const wxString& chart : shown->Attributes("//img[@src]", "src"))
+            wxRemoveFile(chart);
+}
+
 TEST_F(ReportBuilderTest, OverallRatingIsShownRoundedOrAsNotAvailable)
 {
     FillThreeScenarios();
@@ -374,11 +406,11 @@ TEST_F(ReportBuilderTest, OverallRatingIsShownRoundedOrAsNotAvailable)
     const Report report = Build();
     ASSERT_TRUE(report.Parsed());
     EXPECT_EQ(std::vector<wxString>{"N/A"}, report.Contents("/html/body/table[3]/tr[2]/td[5]"));
-    EXPECT_EQ(std::vector<wxString>{"N/A"}, report.Contents("/html/body/table[3]/tr[6]/td[5]"));
+    EXPECT_EQ(std::vector<wxString>{"N/A"}, report.Contents("/html/body/table[3]/tr[7]/td[5]"));
     // A placeholder of the chart's size, without a picture.
-    EXPECT_EQ(std::vector<wxString>{"(none)"}, report.Attributes("/html/body/table[3]/tr[7]/td[3]/img", "src"));
-    EXPECT_EQ(std::vector<wxString>{"135"}, report.Attributes("/html/body/table[3]/tr[7]/td[3]/img", "width"));
-    EXPECT_EQ(std::vector<wxString>{"133"}, report.Attributes("/html/body/table[3]/tr[7]/td[3]/img", "height"));
+    EXPECT_EQ(std::vector<wxString>{"(none)"}, report.Attributes("/html/body/table[3]/tr[8]/td[3]/img", "src"));
+    EXPECT_EQ(std::vector<wxString>{"135"}, report.Attributes("/html/body/table[3]/tr[8]/td[3]/img", "width"));
+    EXPECT_EQ(std::vector<wxString>{"133"}, report.Attributes("/html/body/table[3]/tr[8]/td[3]/img", "height"));
     EXPECT_EQ(9, report.Count("/html/body/br"));
     for (const wxString& chart : report.Attributes("//img[@src]", "src"))
         wxRemoveFile(chart);
@@ -501,8 +533,8 @@ TEST_F(ReportBuilderTest, PrintVariantFixesPictureSizesAndUsesThePageWidth)
     EXPECT_EQ(std::vector<wxString>(6, "555"), report.Attributes("/html/body/table", "width"));
     EXPECT_EQ((std::vector<wxString>{"105", "99", "99", "99", "149"}),
               report.Attributes("/html/body/table[3]/colgroup/col", "width"));
-    EXPECT_EQ((std::vector<wxString>{"265", "135"}), report.Attributes("/html/body/table[3]/tr[7]//img", "width"));
-    EXPECT_EQ((std::vector<wxString>{"133", "133"}), report.Attributes("/html/body/table[3]/tr[7]//img", "height"));
+    EXPECT_EQ((std::vector<wxString>{"265", "135"}), report.Attributes("/html/body/table[3]/tr[8]//img", "width"));
+    EXPECT_EQ((std::vector<wxString>{"133", "133"}), report.Attributes("/html/body/table[3]/tr[8]//img", "height"));
 
     const wxString markup = ReportPrintMarkup::FromReport(text);
     ASSERT_FALSE(markup.empty());

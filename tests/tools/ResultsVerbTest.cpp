@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override { Xml2Schema::ReleaseSearchList(); }
 
-    void Add(ResultsFile& results, const char* name, int group, int iteration, double score)
+    void Add(ResultsFile& results, const char* name, int group, int iteration, double score, double otherCpu = -1.0)
     {
         MeasureItem measure;
         measure.type = "scenario";
@@ -74,6 +74,7 @@ protected:
         item->name = name;
         item->iteration = iteration;
         item->score = score;
+        item->otherCpu = otherCpu;
         ASSERT_TRUE(results.AddResultItem(std::move(item)));
     }
 
@@ -91,8 +92,9 @@ protected:
         const double office[] = {1000, 1100, 1200};
         for (int iteration = 1; iteration <= 3; ++iteration) {
             Add(results, "Office Productivity", 0, iteration, office[iteration - 1] * speed);
+            // Other work took half the machine while Media Creation's second iteration ran.
             if (complete)
-                Add(results, "Media Creation", 1, iteration, 4000 * speed);
+                Add(results, "Media Creation", 1, iteration, 4000 * speed, iteration == 2 ? 50.0 : 1.5);
         }
         if (!complete) {
             results.SetErrorCode(3001);
@@ -194,6 +196,39 @@ TEST_F(ResultsVerbTest, ShowSetsThisSystemBesideTheInstalledCalibrationSystem)
     EXPECT_TRUE(Contains(tampered.out, "(calibration system unknown: the signature")) << tampered.out;
 }
 
+TEST_F(ResultsVerbTest, ShowAndExportsCarryTheSpreadAndTheDisturbedIteration)
+{
+    const std::string run = SaveRun("run.fdr", true);
+    const CommandOutcome shown = RunToolThrough("results show " + run);
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    // Office Productivity: 1000, 1100, 1200 vary by 9.09 %; Media Creation not at all.
+    const std::string office = LineOf(shown.out, "Office Productivity");
+    for (const char* part : {"9.09%", "1000.00", "1200.00", "unstable"})
+        EXPECT_TRUE(Contains(office, part)) << part << "\n" << shown.out;
+    const std::string media = LineOf(shown.out, "Media Creation");
+    EXPECT_TRUE(Contains(media, "4000.00*")) << shown.out;
+    EXPECT_TRUE(Contains(media, "0.00%")) << shown.out;
+    EXPECT_FALSE(Contains(media, "unstable")) << shown.out;
+    EXPECT_TRUE(Contains(shown.out, "* disturbed: other work kept 50.0% of the machine busy during Media Creation, "
+                                    "iteration 2")) << shown.out;
+
+    const CommandOutcome json = RunToolThrough(
+        "results export " + run + " --format json",
+        Python("spread.py", "import json, sys\n"
+                            "d = json.load(sys.stdin)\n"
+                            "o, m = d['scenarios']\n"
+                            "print(round(o['cv'], 2), o['min'], o['max'], o['unstable'], m['unstable'])\n"
+                            "print([(i['othercpu'], i['disturbed']) for i in m['iterations']])\n"));
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out, "9.09 1000.0 1200.0 True False\n[(1.5, False), (50.0, True), (1.5, False)]\n");
+
+    const CommandOutcome csv = RunToolThrough("results export " + run + " --format csv");
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    for (const char* row : {"othercpu,Media Creation,2,50.0", "cv,Office Productivity,,9.09",
+                            "unstable,Office Productivity,,true", "disturbed,Media Creation,,true"})
+        EXPECT_TRUE(Contains(csv.out, row)) << row << "\n" << csv.out;
+}
+
 TEST_F(ResultsVerbTest, JsonExportParsesAndCarriesTheSameData)
 {
     const std::string check = Python("check.py", R"(import json, sys
@@ -226,9 +261,10 @@ print(values[("header", "project", "")], values[("score", "Media Creation", "2")
 )");
     const CommandOutcome outcome = RunToolThrough("results export " + SaveRun("run.fdr", true) + " --format csv", check);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    // 10 header records, 6 scores, 2 ratings, the overall rating and the header row.
+    // 10 header records, 6 scores, 2 ratings, the overall rating, 3 shares of other work, 5 statistics
+    // per scenario and the header row.
     EXPECT_EQ(outcome.out, std::string("['record', 'name', 'iteration', 'value']\n") + kProject
-                               + "|4000.00|1100.00|2097.62|20\n");
+                               + "|4000.00|1100.00|2097.62|33\n");
 }
 
 TEST_F(ResultsVerbTest, FailedSignatureIsRefusedUnlessAskedAndThenFlagged)
