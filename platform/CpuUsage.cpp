@@ -3,25 +3,30 @@
 #include "SystemFiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <exception>
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <sstream>
-#include <vector>
 
 namespace {
 
+// One read of a small kernel file (they are generated whole on each read).
 std::string ReadAll(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(fd);
+    return text;
 }
 
 uint64_t MonotonicNs()
@@ -73,25 +78,31 @@ bool CpuUsage::ParseStat(const std::string& text, uint64_t& busyTicks, int& proc
 bool CpuUsage::ParseProcessStat(const std::string& text, bool withChildren, uint64_t& ticks, pid_t& parent)
 {
     // The command name is in parentheses and may hold blanks or parentheses:
-    // the fields start after the last ')'.
+    // the fields start after the last ')'. Then: state ppid pgrp session tty
+    // tpgid flags minflt cminflt majflt cmajflt utime stime cutime cstime.
     const size_t close = text.rfind(')');
     if (close == std::string::npos)
         return false;
-    std::istringstream fields(text.substr(close + 1));
-    std::vector<std::string> values;
-    for (std::string field; values.size() < 15 && fields >> field;)
-        values.push_back(field);
-    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime cutime cstime
-    if (values.size() < 15)
-        return false;
-    try {
-        parent = static_cast<pid_t>(std::stol(values[1]));
-        ticks = std::stoull(values[11]) + std::stoull(values[12]);
-        if (withChildren)
-            ticks += std::stoull(values[13]) + std::stoull(values[14]);
-    } catch (const std::exception&) {
-        return false;
+    const char* at = text.c_str() + close + 1;
+    uint64_t fields[15] = {};
+    for (int field = 0; field < 15; ++field) {
+        while (*at == ' ')
+            ++at;
+        if (*at == '\0')
+            return false;
+        char* end = nullptr;
+        if (field == 0) {
+            end = const_cast<char*>(at) + 1;  // the state letter
+        } else {
+            errno = 0;
+            fields[field] = std::strtoull(at, &end, 10);
+            if (end == at || errno != 0 || (*end != ' ' && *end != '\0' && *end != '\n'))
+                return false;
+        }
+        at = end;
     }
+    parent = static_cast<pid_t>(fields[1]);
+    ticks = fields[11] + fields[12] + (withChildren ? fields[13] + fields[14] : 0);
     return true;
 }
 
@@ -146,7 +157,8 @@ CpuUsage::Sample CpuUsage::Take()
 
 double CpuUsage::OtherPercent(const Sample& start, const Sample& end)
 {
-    if (!start.valid || !end.valid || end.wallNs <= start.wallNs || end.processors <= 0)
+    constexpr uint64_t kShortestNs = 1000000000ULL;
+    if (!start.valid || !end.valid || end.wallNs < start.wallNs + kShortestNs || end.processors <= 0)
         return -1.0;
     const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
     const double busy = static_cast<double>(end.busyTicks) - static_cast<double>(start.busyTicks);

@@ -23,7 +23,8 @@ public:
     static Sample Take();
     // Percent of the whole machine (every processor over the time between the
     // samples) that other processes kept busy; -1 when either sample is
-    // unusable or no time passed.
+    // unusable or the samples lie less than a second apart (the kernel counts
+    // in ticks of 10 ms: a shorter section gives no reliable share).
     static double OtherPercent(const Sample& start, const Sample& end);
 
     // Busy ticks (everything but idle and I/O wait) of the first "cpu" line,

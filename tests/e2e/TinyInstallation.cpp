@@ -39,10 +39,14 @@ const char* const kScenario = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // Records one operation of 100 ms. TARVIK_TEST_GATE, when set, names a file
 // the script waits for, so that a test can hold a run in the middle; it stops
-// waiting when the gate's folder goes away with the test.
+// waiting when the gate's folder goes away with the test. TARVIK_TEST_SECONDS
+// makes the section last that long.
 const char* const kScript = R"script(#!/bin/sh
 if [ -n "${TARVIK_TEST_GATE:-}" ]; then
   while [ ! -e "$TARVIK_TEST_GATE" ] && [ -d "$(dirname "$TARVIK_TEST_GATE")" ]; do sleep 0.1; done
+fi
+if [ -n "${TARVIK_TEST_SECONDS:-}" ]; then
+  sleep "$TARVIK_TEST_SECONDS"
 fi
 "$BENCHMARK_DIR/bin/tarvik2014-log" MEASURE work "Tiny operation" 1 100
 )script";
