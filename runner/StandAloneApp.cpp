@@ -2,6 +2,7 @@
 
 #include "AboutDialog.h"
 #include "Aggregation.h"
+#include "AnsiCodePage.h"
 #include "BufferLog.h"
 #include "Controller.h"
 #include "ControllerEvents.h"
@@ -21,7 +22,10 @@
 #include "RunnerIds.h"
 #include "StandAloneFrame.h"
 #include "StatusEvent.h"
+#include "TerminalLog.h"
+#include "TerminalProgress.h"
 #include "TimeoutMultiplier.h"
+#include "ProgramRun.h"
 #include "UserMessages.h"
 #include "WindowActivation.h"
 #include "states/StateKinds.h"
@@ -34,8 +38,12 @@
 #include <wx/utils.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
+
+// Enough for the table of a long run with its system section.
+constexpr std::size_t kResultsTableBytes = 256 * 1024;
 
 // The single-instance lock in the user's runtime folder.
 constexpr char kInstanceLockName[] = "tarvik2014.lock";
@@ -171,7 +179,8 @@ void StandAloneApp::OpenApplicationLog()
 {
     // The log passes every line on: to standard error rather than to the
     // toolkit's message boxes, which would stop an unattended run.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
+    m_terminal = std::make_shared<TerminalProgress>(stderr);
+    delete wxLog::SetActiveTarget(new TerminalLog(m_terminal));
     m_log = new BufferLog;
     m_log->SetLogFile(BinFolder(), kLogName);
     wxLog::SetTimestamp("[%Y-%m-%d %H:%M:%S] ");
@@ -459,6 +468,7 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent&)
 {
     const ControllerState& state = m_controller->GetControllerState();
     const wxString resultsFile = state.GetResultsFileName();
+    PrintResultsTable(resultsFile);
     if (state.GetExitApplication()) {
         m_hud->Hide();
         m_frame->Hide();
@@ -699,6 +709,7 @@ void StandAloneApp::OnStateChanged(StateChangedEvent& event)
 
 void StandAloneApp::OnRunStatus(StatusEvent& event)
 {
+    ReportProgressOnTerminal(event);
     if (m_hud == nullptr)
         return;
     if (event.IsProgressValid())
@@ -715,6 +726,45 @@ void StandAloneApp::OnRunStatus(StatusEvent& event)
         m_hud->SetScenario(scenario);
     }
     RefreshIteration();
+}
+
+void StandAloneApp::ReportProgressOnTerminal(const StatusEvent& event)
+{
+    if (!m_terminal || !m_controller)
+        return;
+    const ControllerState& state = m_controller->GetControllerState();
+    const Aggregation& aggregation = m_controller->GetAggregation();
+    const MeasureItem* measure = aggregation.GetCurrentMeasure();
+    if (event.IsScenarioValid())
+        m_terminalScenario = event.GetScenario();
+    TerminalProgress::Position position;
+    position.iteration = state.GetCurrentIteration();
+    position.iterations = state.GetIteration();
+    position.measures = static_cast<int>(aggregation.GetMeasures().size());
+    if (measure != nullptr) {
+        position.measure = measure->index;
+        position.section = measure->section.empty() ? measure->type : measure->section;
+        position.scenario = measure->type == "scenario" ? m_terminalScenario : measure->type;
+    }
+    m_terminal->Update(position);
+}
+
+void StandAloneApp::PrintResultsTable(const wxString& resultsFile)
+{
+    if (resultsFile.empty() || !wxFileName::FileExists(resultsFile))
+        return;
+    if (m_terminal)
+        m_terminal->Finish();
+    // The table of "results show", from the tool beside this program.
+    const wxString tool = wxFileName(GetExecutableFullPath()).GetPath() + "/tarvik2014-tool";
+    if (!wxFileName::IsFileExecutable(tool))
+        return;
+    const ProgramResult shown = RunProgramAndWait({tool, "results", "show", resultsFile}, true, kResultsTableBytes);
+    if (shown.started && shown.exitCode == 0) {
+        const std::string bytes = NarrowAnsi(shown.output);
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        std::fflush(stdout);
+    }
 }
 
 void StandAloneApp::RefreshIteration()

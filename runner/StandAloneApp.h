@@ -18,6 +18,7 @@ class RetryDialogPrompt;
 class StandAloneFrame;
 class StateChangedEvent;
 class StatusEvent;
+class TerminalProgress;
 
 // The runner's application object: makes sure only one runner is active,
 // opens the application log, finds the installation and either prepares a new
@@ -81,6 +82,9 @@ private:
     void OnAbout(wxCommandEvent& event);
     void OnStateChanged(StateChangedEvent& event);
     void OnRunStatus(StatusEvent& event);
+    void ReportProgressOnTerminal(const StatusEvent& event);
+    // The results table, as "results show" prints it, on standard output.
+    void PrintResultsTable(const wxString& resultsFile);
     void RefreshIteration();
     void ShowMainWindow();
     void HideRunStatus();
@@ -92,6 +96,9 @@ private:
     std::unique_ptr<RetryDialogPrompt> m_retryPrompt;
     StandAloneFrame* m_frame = nullptr; // owned by the toolkit once created
     HUD* m_hud = nullptr;
+    // The run's progress on the terminal it was started from.
+    std::shared_ptr<TerminalProgress> m_terminal;
+    wxString m_terminalScenario;
     std::unique_ptr<wxTimer> m_startTimer;
     BufferLog* m_log = nullptr;
     wxString m_title;

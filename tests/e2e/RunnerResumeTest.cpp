@@ -49,6 +49,13 @@ TEST(RunnerResumeTest, AProjectGivenOnTheCommandLineRunsToItsRatingAndEnds)
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     ExpectCompletedRun(installation, session, 2);
     EXPECT_EQ(session.RebootRequests(), 0);
+    // Not a terminal: one plain line per section on standard error; the
+    // results table at the end on standard output.
+    EXPECT_NE(outcome.err.find("iteration 1/2, Tiny, scripts: 0% done, 0:0"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("iteration 2/2, Tiny, scripts: 50% done"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\r'), std::string::npos) << "no rewritten line where no terminal is";
+    EXPECT_NE(outcome.out.find("Overall rating:   2000.00"), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("Iteration 2"), std::string::npos) << outcome.out;
 }
 
 TEST(RunnerResumeTest, ARunGoesOnAfterEveryRebootItAsksFor)
