@@ -16,6 +16,11 @@
 #               runs LibreOffice headless with a private user profile PROFILE
 #               (a folder in the work folder), so that runs never share one.
 # PY            the interpreter that has NumPy (the one on PATH may not).
+# THREADS       the machine's processors: every library that works in threads
+#               (ImageMagick, ffmpeg, NumPy's BLAS) uses that many, set here
+#               rather than left to each library's own guess, and threads
+#               that wait sleep rather than spin (OMP_WAIT_POLICY), so that
+#               waiting threads do not take time from working ones.
 
 set -eu
 
@@ -26,6 +31,10 @@ FFMPEG=/usr/bin/ffmpeg
 FFPROBE=/usr/bin/ffprobe
 SQLITE=/usr/bin/sqlite3
 SOFFICE=/usr/bin/soffice
+
+THREADS="$(nproc 2>/dev/null || echo 1)"
+export MAGICK_THREAD_LIMIT="$THREADS" OMP_NUM_THREADS="$THREADS" OPENBLAS_NUM_THREADS="$THREADS" \
+  OMP_WAIT_POLICY=PASSIVE
 
 if [ -n "${TARVIK_WORK_DIR:-}" ]; then
   WORK="$TARVIK_WORK_DIR"
