@@ -1,6 +1,7 @@
 #include "ResultsComparison.h"
 
 #include "ResultsFile.h"
+#include "RunStatistics.h"
 #include "SysDesController.h"
 #include "ToolOutput.h"
 #include "Xml2Document.h"
@@ -27,21 +28,6 @@ wxString NumberOrNone(double value, int decimals, const wxString& none)
 
 // The sample standard deviation over the mean, in per cent; negative with
 // fewer than two scores or a mean of zero.
-double RelativeSpread(const std::vector<double>& scores)
-{
-    if (scores.size() < 2)
-        return -1.0;
-    double sum = 0.0;
-    for (double score : scores)
-        sum += score;
-    const double mean = sum / static_cast<double>(scores.size());
-    if (mean <= 0.0)
-        return -1.0;
-    double squares = 0.0;
-    for (double score : scores)
-        squares += (score - mean) * (score - mean);
-    return 100.0 * std::sqrt(squares / static_cast<double>(scores.size() - 1)) / mean;
-}
 
 wxString MarkdownCell(const wxString& text)
 {
@@ -102,7 +88,6 @@ std::map<wxString, ResultsComparison::Rating> ResultsComparison::ScenarioRatings
                                                                                  std::vector<wxString>& order)
 {
     std::map<wxString, Rating> ratings;
-    std::map<wxString, std::vector<double>> scores;
     const auto note = [&](const wxString& name) {
         if (std::find(order.begin(), order.end(), name) == order.end())
             order.push_back(name);
@@ -113,8 +98,6 @@ std::map<wxString, ResultsComparison::Rating> ResultsComparison::ScenarioRatings
             continue;
         note(item->name);
         ratings[item->name];
-        if (item->score >= 0)
-            scores[item->name].push_back(item->score);
     }
     for (int i = 0; i < results.GetOverallItemCount(); ++i) {
         const ResultItem* item = results.GetOverallItem(i);
@@ -123,8 +106,14 @@ std::map<wxString, ResultsComparison::Rating> ResultsComparison::ScenarioRatings
         note(item->name);
         ratings[item->name].value = item->score;
     }
-    for (auto& [name, rating] : ratings)
-        rating.spread = RelativeSpread(scores[name]);
+    const RunStatistics statistics(results);
+    for (auto& [name, rating] : ratings) {
+        if (const RunStatistics::Scenario* spread = statistics.Find(name)) {
+            rating.spread = spread->variationPercent;
+            rating.unstable = spread->unstable;
+            rating.disturbed = spread->disturbed;
+        }
+    }
     return ratings;
 }
 
@@ -176,6 +165,10 @@ wxString ResultsComparison::RatingCell(const Rating& rating, const Rating& refer
         cell += " x" + Number(ratio, 2);
     if (rating.spread >= 0)
         cell += " \u00b1" + Number(rating.spread, 1) + "%";
+    if (rating.unstable)
+        cell += " unstable";
+    if (rating.disturbed)
+        cell += " disturbed";
     return cell;
 }
 
@@ -221,7 +214,9 @@ wxString ResultsComparison::ToText() const
             line += (i == 0 ? "" : "  ") + row[i] + wxString(' ', widths[i] - row[i].length());
         text += line.Strip(wxString::trailing) + "\n";
     }
-    text += "\nRatings: xN.NN is the ratio to #1; \u00b1N.N% the spread of the iteration scores.";
+    text += "\nRatings: xN.NN is the ratio to #1; \u00b1N.N% the spread of the iteration scores; unstable: a "
+            "spread above " + Number(RunStatistics::kUnstablePercent, 0) + "%; disturbed: other work took more than "
+            + Number(ResultItem::kDisturbedPercent, 0) + "% of the machine in an iteration.";
     return text;
 }
 

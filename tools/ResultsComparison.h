@@ -31,6 +31,8 @@ private:
     struct Rating {
         double value = -1.0;   // negative: none (a failed or missing scenario)
         double spread = -1.0;  // per cent; negative: fewer than two iteration scores
+        bool unstable = false;
+        bool disturbed = false;
     };
     struct Column {
         wxString file;

@@ -379,8 +379,8 @@ TEST_F(ResultsCompareTest, TwoFilesSideBySideWithRatiosAndSpreads)
                             "| Completed | 2014-06-02 18:05:00 | 2014-06-02 18:05:00 |\n"
                             "| Signature | verified | verified |\n"
                             "| Run | complete | complete |\n"
-                            "| Office Productivity | 1100.00 x1.00 \u00b19.1% | 1210.00 x1.10 \u00b19.1% |\n"
-                            "| Media Creation | 4000.00 x1.00 \u00b10.0% | 4400.00 x1.10 \u00b10.0% |\n"
+                            "| Office Productivity | 1100.00 x1.00 \u00b19.1% unstable | 1210.00 x1.10 \u00b19.1% unstable |\n"
+                            "| Media Creation | 4000.00 x1.00 \u00b10.0% disturbed | 4400.00 x1.10 \u00b10.0% disturbed |\n"
                             "| Overall rating | 2097.62 x1.00 | 2307.38 x1.10 |\n");
 
     const CommandOutcome text = RunToolThrough("results compare " + m_reference + " " + m_faster);
