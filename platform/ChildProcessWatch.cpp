@@ -8,9 +8,38 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The watches waiting to be deleted; what is left is deleted at exit.
+class PendingWatches {
+public:
+    ~PendingWatches() { DeleteAll(); }
+    void Add(ChildProcessWatch* watch) { m_watches.push_back(watch); }
+    size_t Count() const { return m_watches.size(); }
+    void DeleteAll()
+    {
+        std::vector<ChildProcessWatch*> taken;
+        taken.swap(m_watches);
+        for (ChildProcessWatch* watch : taken)
+            delete watch;
+    }
+
+private:
+    std::vector<ChildProcessWatch*> m_watches;
+};
+
+PendingWatches& Pending()
+{
+    static PendingWatches pending;
+    return pending;
+}
+
+}  // namespace
 
 ChildProcessWatch::ChildProcessWatch(long pid, int pidfd, ScriptProcessObserver* observer)
     : m_pid(pid)
@@ -127,7 +156,20 @@ void ChildProcessWatch::StopWatching()
 void ChildProcessWatch::DeleteLater()
 {
     // Called from inside this handler's own event: the loop may still use the
-    // handler when this call returns, so it goes away on a later turn.
+    // handler when this call returns, so it goes away on a later turn. A watch
+    // joins the list as the last thing its event does, so a turn that empties
+    // the list never deletes a watch whose event is still running.
+    Pending().Add(this);
     if (wxAppConsole::GetInstance() != nullptr)
-        wxAppConsole::GetInstance()->CallAfter([this] { delete this; });
+        wxAppConsole::GetInstance()->CallAfter([] { DeletePending(); });
+}
+
+void ChildProcessWatch::DeletePending()
+{
+    Pending().DeleteAll();
+}
+
+size_t ChildProcessWatch::PendingDeletionCount()
+{
+    return Pending().Count();
 }

@@ -2,6 +2,8 @@
 
 #include <wx/evtloopsrc.h>
 
+#include <cstddef>
+
 class ScriptProcessObserver;
 
 // Watches one child process through a process descriptor (pidfd) registered
@@ -44,6 +46,12 @@ public:
     void OnReadWaiting() override;
     void OnWriteWaiting() override {}
     void OnExceptionWaiting() override {}
+
+    // Watches that ended and were released wait for a later turn of the event
+    // loop to be deleted. Those the loop did not get to (it stopped, or there
+    // was none) are deleted when the program ends, or earlier by this call.
+    static void DeletePending();
+    static size_t PendingDeletionCount();
 
     // A process descriptor for child pid, or -1 (errno tells why).
     static int OpenDescriptor(long pid);

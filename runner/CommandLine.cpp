@@ -16,6 +16,17 @@
 
 namespace {
 
+// A long option whose name is missing ("--=", "--!"). The toolkit's parser
+// fails an internal check on it instead of refusing it, so it is refused
+// before the parser sees it. Names are letters, digits, '-' and '_'.
+bool IsNamelessLongOption(const wxString& argument)
+{
+    if (argument.length() < 3 || !argument.StartsWith("--"))
+        return false;
+    const wxUniChar first = argument[2];
+    return !(wxIsalnum(first) || first == '-' || first == '_');
+}
+
 // The option table; its order is also the order of the usage text.
 const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_OPTION, "p", "project", "Specify project name", wxCMD_LINE_VAL_STRING, 0},
@@ -133,6 +144,12 @@ bool CommandLine::Parse(ControllerState* state, const wxArrayString& arguments)
         return false;
     for (size_t i = 1; i < arguments.size(); ++i)
         m_commandLineText << arguments[i] << ' ';
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (IsNamelessLongOption(arguments[i])) {
+            wxLogError("%s: unknown option '%s'", kMethod, arguments[i]);
+            return false;
+        }
+    }
 
     // The parser copies the texts it is given.
     std::vector<wxWCharBuffer> buffers;

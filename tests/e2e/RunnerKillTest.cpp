@@ -15,6 +15,7 @@
 #include <wx/string.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -23,7 +24,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kKills = 12;
+// Kills of one test run; TARVIK_KILLS asks for another number (scripts/killtest
+// runs a hundred).
+constexpr int kDefaultKills = 12;
+
+int KillCount()
+{
+    const char* setting = std::getenv("TARVIK_KILLS");
+    const int count = setting != nullptr ? std::atoi(setting) : 0;
+    return count > 0 ? count : kDefaultKills;
+}
 
 const char* const kScenarioStep =
     "      <scenario group=\"T1\" section=\"scripts\">%BENCHMARK_DIR%/Config/Scenarios/T1.xml</scenario>\n";
@@ -69,7 +79,8 @@ TEST(RunnerKillTest, KillsAtRandomMomentsLeaveNoUnreadableFileAndNoStaleRestartE
     std::uniform_int_distribution<long> moment(0, firstPart.count() * 13 / 10);
     int unreadableRuns = 0;
     int staleEntries = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
+    const int kills = KillCount();
+    for (int kill = 0; kill < kills; ++kill) {
         const long after = moment(random);
         SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(after) + " ms");
         const std::unique_ptr<ChildProcess> runner = session.Start(arguments, session.Home() / "runner.log");

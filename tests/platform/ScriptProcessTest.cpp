@@ -1,6 +1,7 @@
 // Script processes: real children started, watched, killed and reaped through
 // the event loop.
 
+#include "ChildProcessWatch.h"
 #include "ChildScriptProcess.h"
 #include "ScriptProcess.h"
 #include "ScriptProcessFactory.h"
@@ -112,6 +113,19 @@ protected:
             if (std::chrono::steady_clock::now() > giveUp)
                 return false;
             Turn(20);
+        }
+        return true;
+    }
+
+    // Handles the loop's sources only, never the calls queued for a later
+    // turn: the loop as it is when the program stops right after an event.
+    bool DispatchOnlyUntil(const std::function<bool()>& done)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
+            m_loop->DispatchTimeout(20);
         }
         return true;
     }
@@ -357,6 +371,24 @@ TEST_F(ScriptProcessTest, DetachedOrDestroyedProcessIsReapedWithoutNotification)
             EXPECT_FALSE(process->Kill());
         }
     }
+}
+
+TEST_F(ScriptProcessTest, WatchOfAReleasedProcessIsFreedAlsoWhenTheLoopStopsAfterItsEnd)
+{
+    ChildProcessWatch::DeletePending();
+    auto process = std::make_unique<ChildScriptProcess>(m_observer);
+    const long pid = process->Start(Script("short.sh", "exit 0"));
+    ASSERT_GT(pid, 0);
+    process.reset();
+    ASSERT_TRUE(DispatchOnlyUntil([&] { return !ReadProcStat(pid); })) << "not reaped";
+    // The loop never turns again: the watch waits to be deleted, and is
+    // deleted at the latest when the program ends (a leak check would see it).
+    EXPECT_EQ(ChildProcessWatch::PendingDeletionCount(), 1u);
+    ChildProcessWatch::DeletePending();
+    EXPECT_EQ(ChildProcessWatch::PendingDeletionCount(), 0u);
+    // The turn that was to delete it finds nothing left to do.
+    RunFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(ChildProcessWatch::PendingDeletionCount(), 0u);
 }
 
 TEST_F(ScriptProcessTest, ObserverMayDestroyTheProcessObjectWhenTold)

@@ -146,6 +146,8 @@ TEST(CommandLine, BadArgumentsAreRejectedThroughTheErrorLog)
     const std::initializer_list<const char*> cases[] = {
         {"-i", "many"}, {"--retries=x"}, {"-w", "1.5"}, {"-z"},     {"--bogus"},
         {"-p"},         {"leftover"},    {"-i"},        {"-P", "x"}, {"--Project", "x"},
+        // Long options without a name (found by fuzzing the command line).
+        {"--="},        {"--!"},         {"-d", "--\x01"},
     };
     for (const auto& options : cases) {
         const wxArrayString arguments = Arguments(options);
