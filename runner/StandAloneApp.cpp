@@ -743,8 +743,10 @@ void StandAloneApp::ReportProgressOnTerminal(const StatusEvent& event)
     position.measures = static_cast<int>(aggregation.GetMeasures().size());
     if (measure != nullptr) {
         position.measure = measure->index;
-        position.section = measure->section.empty() ? measure->type : measure->section;
-        position.scenario = measure->type == "scenario" ? m_terminalScenario : measure->type;
+        // A scenario by its name and section; any other step by its kind.
+        const bool scenario = measure->type == "scenario";
+        position.scenario = scenario ? m_terminalScenario : measure->type;
+        position.section = scenario ? measure->section : wxString();
     }
     m_terminal->Update(position);
 }

@@ -44,11 +44,18 @@ int TerminalProgress::PercentDone(const Position& position)
 
 double TerminalProgress::SecondsLeft(const Position& position, double now) const
 {
+    // In the first pass every measurement ahead must have run before (in the
+    // conditioning pass); later, one that never ran is one that runs once
+    // outside the iterations, and short.
+    const bool firstPass = position.iteration <= 1;
     double left = 0;
     for (int measure = position.measure; measure < position.measures; ++measure) {
         const auto known = m_durations.find(measure);
-        if (known == m_durations.end())
-            return -1;
+        if (known == m_durations.end()) {
+            if (firstPass)
+                return -1;
+            continue;
+        }
         left += measure == position.measure ? std::max(0.0, known->second - (now - m_currentSince)) : known->second;
     }
     const int iterationsAfter = std::max(0, position.iterations - std::max(position.iteration, 1));
@@ -56,8 +63,11 @@ double TerminalProgress::SecondsLeft(const Position& position, double now) const
         double iteration = 0;
         for (int measure = 0; measure < position.measures; ++measure) {
             const auto known = m_durations.find(measure);
-            if (known == m_durations.end())
-                return -1;
+            if (known == m_durations.end()) {
+                if (firstPass)
+                    return -1;
+                continue;
+            }
             iteration += known->second;
         }
         left += iterationsAfter * iteration;
@@ -71,10 +81,12 @@ wxString TerminalProgress::Line(const Position& position, double now) const
                                    ? wxString("conditioning")
                                    : wxString::Format("iteration %d/%d", position.iteration, position.iterations);
     const double left = SecondsLeft(position, now);
-    return wxString::Format("%s, %s, %s: %d%% done, %s elapsed, %s", iteration,
-                            position.scenario.empty() ? wxString("-") : position.scenario,
-                            position.section.empty() ? wxString("-") : position.section, PercentDone(position),
-                            Duration(now - m_started),
+    wxString where = iteration;
+    for (const wxString& part : {position.scenario, position.section}) {
+        if (!part.empty())
+            where += ", " + part;
+    }
+    return wxString::Format("%s: %d%% done, %s elapsed, %s", where, PercentDone(position), Duration(now - m_started),
                             left < 0 ? wxString("time left not known yet") : "about " + Duration(left) + " left");
 }
 

@@ -94,3 +94,25 @@ TEST(TerminalProgress, OnATerminalOneLineIsRewrittenAndOtherOutputGoesAboveIt)
               "\r\x1b[K" "a log line\n"
               "\riteration 1/2, Office, scripts: 0% done, 0:03 elapsed, time left not known yet\x1b[K\n");
 }
+
+TEST(TerminalProgress, LaterPassesLeaveOutAStepThatRunsOnceAfterTheIterations)
+{
+    Captured output;
+    double now = 0;
+    TerminalProgress progress(output.Stream(), false, [&now] { return now; });
+    auto at = [](int iteration, int measure) {
+        TerminalProgress::Position position = At(iteration, measure, "Office");
+        position.measures = 3;  // the third runs once, after the last iteration
+        return position;
+    };
+    progress.Update(at(1, 0));
+    now = 10;
+    progress.Update(at(1, 1));
+    now = 30;
+    progress.Update(at(2, 0));
+    const std::string text = output.Text();
+    EXPECT_NE(text.find("iteration 1/2, Office, scripts: 16% done, 0:10 elapsed, time left not known yet\n"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("iteration 2/2, Office, scripts: 50% done, 0:30 elapsed, about 0:30 left\n"), std::string::npos)
+        << text;
+}
