@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SysDesController system(sysinfo.GetRoot());
     if (system.GetParser() == nullptr)
         return 0;
-    const ReportBuilder builder(results, *system.GetParser(), language, wxColour(0xF0, 0xF0, 0xF0));
+    const ReportBuilder builder(results, *system.GetParser(), language, wxColour(0xF0, 0xF0, 0xF0), nullptr);
     builder.BuildReport(1.7, false);
     const wxString markup = ReportPrintMarkup::FromReport(builder.BuildReport(1.0, true));
     if (!markup.empty() && markup.length() <= kLongestPrintedReport) {

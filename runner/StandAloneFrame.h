@@ -7,7 +7,7 @@
 
 class Aggregation;
 class ControllerState;
-class GroupItem;
+struct GroupItem;
 class PictureSlider;
 class Taskbar;
 class wxImagePanel;
