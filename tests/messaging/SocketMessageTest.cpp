@@ -619,6 +619,100 @@ TEST(ClientMessageTest, ConnectFailsAtOnceWithoutAListenerOrAHost)
 
 }  // namespace
 
+// A server started without a key, driven over loopback by a process of
+// another account and by one of its own user: the other account cannot read
+// the user's key, answers the challenge with a key of its own and hears
+// nothing but the challenge, the refusal and a closed connection; its request never
+// reaches the harness. The same user is taken and answered. Needs root to
+// act as another account.
+TEST_F(TcpTransportWithoutKeyTest, AnotherAccountGetsNoResponseAndTheSameUserDoes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another account needs root";
+    // Folders anyone may pass through: only the key file's mode keeps the other account out.
+    const std::filesystem::path folder = m_configFolder.Path() / "velmora";
+    for (const auto& open : {m_configFolder.Path(), folder})
+        std::filesystem::permissions(open, std::filesystem::perms::owner_all | std::filesystem::perms::group_read
+                                               | std::filesystem::perms::group_exec | std::filesystem::perms::others_read
+                                               | std::filesystem::perms::others_exec);
+    const std::string keyFile = (folder / "harness.key").string();
+    ASSERT_TRUE(std::filesystem::exists(keyFile));
+    LogCapture log;
+
+    // What the other account sends, made before the fork: after it the child
+    // only makes system calls.
+    MessageData guess(PeerAuthentication::kAnswer);
+    guess.SetString("mac", PeerAuthentication::Answer("a key of its own", "any nonce"));
+    const std::string sent = RawPeer::Frame(guess) + RawPeer::Frame(MessageData(MessageIds::kGetVersion));
+    int wire[2];
+    ASSERT_EQ(::pipe(wire), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(wire[0]);
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        if (::open(keyFile.c_str(), O_RDONLY) >= 0 || errno != EACCES)
+            ::_exit(3);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ::_exit(4);
+        ::send(fd, sent.data(), sent.size(), MSG_NOSIGNAL);
+        char chunk[4096];
+        for (;;) {  // everything the server says, until it closes or ten seconds pass
+            pollfd waiting{fd, POLLIN, 0};
+            if (::poll(&waiting, 1, 10000) <= 0)
+                ::_exit(5);
+            const ssize_t count = ::recv(fd, chunk, sizeof chunk, 0);
+            if (count <= 0)
+                ::_exit(0);
+            if (::write(wire[1], chunk, static_cast<size_t>(count)) != count)
+                ::_exit(6);
+        }
+    }
+    ::close(wire[1]);
+    int status = -1;
+    ASSERT_TRUE(pump.Until([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 30000));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no other account, 3: it read the key, 4: no connection, 5: left open";
+
+    std::string heard;
+    char chunk[4096];
+    for (ssize_t count; (count = ::read(wire[0], chunk, sizeof chunk)) > 0;)
+        heard.append(chunk, static_cast<size_t>(count));
+    ::close(wire[0]);
+    wxString text;
+    ASSERT_EQ(SocketMessage::TakeFrame(heard, text), SocketMessage::FrameResult::Complete);
+    MessageData challenge;
+    challenge.Deserialize(text);
+    EXPECT_EQ(challenge.GetId(), PeerAuthentication::kChallenge);
+    ASSERT_EQ(SocketMessage::TakeFrame(heard, text), SocketMessage::FrameResult::Complete);
+    MessageData verdict;
+    verdict.Deserialize(text);
+    int refused = 0;
+    EXPECT_EQ(verdict.GetId(), PeerAuthentication::kResult);
+    EXPECT_TRUE(verdict.GetInt("status", refused) && refused != 0);
+    EXPECT_TRUE(heard.empty()) << "the other account heard more than the challenge and the refusal";
+    EXPECT_TRUE(harnessOwner.received.empty());
+    EXPECT_TRUE(log.Has(wxLOG_Error, "failed to authenticate")) << log.All();
+
+    RawPeer sameUser;
+    ASSERT_TRUE(sameUser.Connect(port));
+    ASSERT_TRUE(sameUser.Authenticate(pump, PeerAuthentication::HarnessKey()));
+    sameUser.WriteMessage(MessageData(MessageIds::kGetVersion));
+    ASSERT_TRUE(pump.Until([&] { return harnessOwner.received.size() == 1; }));
+    MessageData response(ResponseIdFor(MessageIds::kGetVersion));
+    response.SetInt("status", 0);
+    ASSERT_TRUE(server.Send(response, true, 0));
+    MessageData answered;
+    ASSERT_TRUE(sameUser.ReadMessage(pump, answered));
+    EXPECT_EQ(answered, response);
+}
+
 // Another account on the same machine cannot read the user's key, so it
 // cannot answer the server's challenge. Needs root to act as another account.
 TEST(UserHarnessKeyTest, AnotherAccountCannotReadIt)
