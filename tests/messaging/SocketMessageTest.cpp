@@ -619,6 +619,27 @@ TEST(ClientMessageTest, ConnectFailsAtOnceWithoutAListenerOrAHost)
 
 }  // namespace
 
+namespace {
+
+// Folders anyone may pass through and list, as a configuration folder often
+// is: then only a file's own mode keeps another account out.
+void OpenToEveryone(std::initializer_list<std::filesystem::path> folders)
+{
+    using std::filesystem::perms;
+    for (const auto& folder : folders)
+        std::filesystem::permissions(folder, perms::owner_all | perms::group_read | perms::group_exec
+                                                 | perms::others_read | perms::others_exec);
+}
+
+// In a forked child of a test run as root: goes on as the account nobody.
+bool BecomeAnotherAccount()
+{
+    constexpr uid_t kNobody = 65534;
+    return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+}  // namespace
+
 // A server started without a key, driven over loopback by a process of
 // another account and by one of its own user: the other account cannot read
 // the user's key, answers the challenge with a key of its own and hears
@@ -629,13 +650,8 @@ TEST_F(TcpTransportWithoutKeyTest, AnotherAccountGetsNoResponseAndTheSameUserDoe
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another account needs root";
-    // Folders anyone may pass through: only the key file's mode keeps the other account out.
-    const std::filesystem::path folder = m_configFolder.Path() / "velmora";
-    for (const auto& open : {m_configFolder.Path(), folder})
-        std::filesystem::permissions(open, std::filesystem::perms::owner_all | std::filesystem::perms::group_read
-                                               | std::filesystem::perms::group_exec | std::filesystem::perms::others_read
-                                               | std::filesystem::perms::others_exec);
-    const std::string keyFile = (folder / "harness.key").string();
+    const std::string keyFile = UserHarnessKey::FileName().ToStdString();
+    OpenToEveryone({m_configFolder.Path(), std::filesystem::path(keyFile).parent_path()});
     ASSERT_TRUE(std::filesystem::exists(keyFile));
     LogCapture log;
 
@@ -649,16 +665,12 @@ TEST_F(TcpTransportWithoutKeyTest, AnotherAccountGetsNoResponseAndTheSameUserDoe
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(wire[0]);
-        constexpr uid_t kNobody = 65534;
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        if (!BecomeAnotherAccount())
             ::_exit(2);
         if (::open(keyFile.c_str(), O_RDONLY) >= 0 || errno != EACCES)
             ::_exit(3);
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = RawPeer::Loopback(port);
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             ::_exit(4);
         ::send(fd, sent.data(), sent.size(), MSG_NOSIGNAL);
@@ -719,14 +731,9 @@ TEST(UserHarnessKeyTest, AnotherAccountCannotReadIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as another account needs root";
-    // Folders anyone may pass through (as the configuration folder often is):
-    // only the key file's own mode keeps the other account out.
     TempDir config;
     std::filesystem::create_directories(config.Path() / "velmora");
-    for (const auto& open : {config.Path(), config.Path() / "velmora"})
-        std::filesystem::permissions(open, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec
-                                               | std::filesystem::perms::others_exec | std::filesystem::perms::group_read
-                                               | std::filesystem::perms::others_read);
+    OpenToEveryone({config.Path(), config.Path() / "velmora"});
     ScopedEnv folder("XDG_CONFIG_HOME", config.Path().string());
     ScopedEnv noKey("BENCHMARK_HARNESS_KEY", std::nullopt);
     ASSERT_FALSE(PeerAuthentication::HarnessKey().empty());
@@ -734,8 +741,7 @@ TEST(UserHarnessKeyTest, AnotherAccountCannotReadIt)
 
     const pid_t child = ::fork();
     if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        if (!BecomeAnotherAccount())
             ::_exit(2);
         const int fd = ::open(file.c_str(), O_RDONLY);
         ::_exit(fd < 0 && errno == EACCES ? 0 : 1);

@@ -155,7 +155,6 @@ public:
         return SocketMessage::EncodeFrame(text);
     }
 
-private:
     static sockaddr_in Loopback(unsigned short port)
     {
         sockaddr_in address{};
@@ -165,6 +164,7 @@ private:
         return address;
     }
 
+private:
     int m_fd = -1;
     int m_listenFd = -1;
     std::string m_buffer;
