@@ -44,35 +44,29 @@ int TerminalProgress::PercentDone(const Position& position)
 
 double TerminalProgress::SecondsLeft(const Position& position, double now) const
 {
-    // In the first pass every measurement ahead must have run before (in the
-    // conditioning pass); later, one that never ran is one that runs once
+    // In the run's first pass a measurement still ahead that has not run
+    // leaves the estimate unknown; in a later pass (the first iteration after
+    // a conditioning pass too), one that never ran is one that runs once
     // outside the iterations, and short.
-    const bool firstPass = position.iteration <= 1;
-    double left = 0;
-    for (int measure = position.measure; measure < position.measures; ++measure) {
+    const bool firstPass = position.iteration == m_firstIteration;
+    const int iterationsAfter = std::max(0, position.iterations - std::max(position.iteration, 1));
+    double restOfThisIteration = 0;
+    double wholeIteration = 0;
+    for (int measure = 0; measure < position.measures; ++measure) {
         const auto known = m_durations.find(measure);
         if (known == m_durations.end()) {
-            if (firstPass)
+            const bool needed = measure >= position.measure || iterationsAfter > 0;
+            if (firstPass && needed)
                 return -1;
             continue;
         }
-        left += measure == position.measure ? std::max(0.0, known->second - (now - m_currentSince)) : known->second;
+        wholeIteration += known->second;
+        if (measure == position.measure)
+            restOfThisIteration += std::max(0.0, known->second - (now - m_currentSince));
+        else if (measure > position.measure)
+            restOfThisIteration += known->second;
     }
-    const int iterationsAfter = std::max(0, position.iterations - std::max(position.iteration, 1));
-    if (iterationsAfter > 0) {
-        double iteration = 0;
-        for (int measure = 0; measure < position.measures; ++measure) {
-            const auto known = m_durations.find(measure);
-            if (known == m_durations.end()) {
-                if (firstPass)
-                    return -1;
-                continue;
-            }
-            iteration += known->second;
-        }
-        left += iterationsAfter * iteration;
-    }
-    return left;
+    return restOfThisIteration + iterationsAfter * wholeIteration;
 }
 
 wxString TerminalProgress::Line(const Position& position, double now) const
@@ -95,8 +89,10 @@ void TerminalProgress::Update(const Position& position)
     if (m_stream == nullptr)
         return;
     const double now = m_clock();
-    if (m_started < 0)
+    if (m_started < 0) {
         m_started = now;
+        m_firstIteration = position.iteration;
+    }
     // A measurement's key changes with it and with the iteration.
     const int key = position.iteration * 100000 + position.measure;
     if (key != m_currentKey) {

@@ -52,6 +52,7 @@ private:
     bool m_interactive;
     std::function<double()> m_clock;
     double m_started = -1;
+    int m_firstIteration = -1;  // of the run's first pass: 0 when it conditions first
     // The measurement running and since when.
     int m_currentKey = -1;
     double m_currentSince = 0;

@@ -116,3 +116,24 @@ TEST(TerminalProgress, LaterPassesLeaveOutAStepThatRunsOnceAfterTheIterations)
     EXPECT_NE(text.find("iteration 2/2, Office, scripts: 50% done, 0:30 elapsed, about 0:30 left\n"), std::string::npos)
         << text;
 }
+
+TEST(TerminalProgress, AfterAConditioningPassTheFirstIterationHasAnEstimate)
+{
+    Captured output;
+    double now = 0;
+    TerminalProgress progress(output.Stream(), false, [&now] { return now; });
+    auto at = [](int iteration, int measure) {
+        TerminalProgress::Position position = At(iteration, measure, "Office");
+        position.measures = 3;  // the third runs once, after the last iteration
+        return position;
+    };
+    progress.Update(at(0, 0));
+    now = 10;
+    progress.Update(at(0, 1));
+    now = 30;
+    progress.Update(at(1, 0));
+    const std::string text = output.Text();
+    // 10 s of this measurement and 20 s of the next, then one whole iteration more.
+    EXPECT_NE(text.find("iteration 1/2, Office, scripts: 0% done, 0:30 elapsed, about 1:00 left\n"), std::string::npos)
+        << text;
+}
