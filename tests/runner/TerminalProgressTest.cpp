@@ -39,6 +39,15 @@ TerminalProgress::Position At(int iteration, int measure, const char* scenario, 
     return position;
 }
 
+// In Office, of three measurements, the third of which runs once, after the
+// last iteration.
+TerminalProgress::Position WithAStepAfterTheIterations(int iteration, int measure)
+{
+    TerminalProgress::Position position = At(iteration, measure, "Office");
+    position.measures = 3;
+    return position;
+}
+
 } // namespace
 
 TEST(TerminalProgress, DurationsAndTheShareDone)
@@ -100,16 +109,11 @@ TEST(TerminalProgress, LaterPassesLeaveOutAStepThatRunsOnceAfterTheIterations)
     Captured output;
     double now = 0;
     TerminalProgress progress(output.Stream(), false, [&now] { return now; });
-    auto at = [](int iteration, int measure) {
-        TerminalProgress::Position position = At(iteration, measure, "Office");
-        position.measures = 3;  // the third runs once, after the last iteration
-        return position;
-    };
-    progress.Update(at(1, 0));
+    progress.Update(WithAStepAfterTheIterations(1, 0));
     now = 10;
-    progress.Update(at(1, 1));
+    progress.Update(WithAStepAfterTheIterations(1, 1));
     now = 30;
-    progress.Update(at(2, 0));
+    progress.Update(WithAStepAfterTheIterations(2, 0));
     const std::string text = output.Text();
     EXPECT_NE(text.find("iteration 1/2, Office, scripts: 16% done, 0:10 elapsed, time left not known yet\n"),
               std::string::npos) << text;
@@ -122,16 +126,11 @@ TEST(TerminalProgress, AfterAConditioningPassTheFirstIterationHasAnEstimate)
     Captured output;
     double now = 0;
     TerminalProgress progress(output.Stream(), false, [&now] { return now; });
-    auto at = [](int iteration, int measure) {
-        TerminalProgress::Position position = At(iteration, measure, "Office");
-        position.measures = 3;  // the third runs once, after the last iteration
-        return position;
-    };
-    progress.Update(at(0, 0));
+    progress.Update(WithAStepAfterTheIterations(0, 0));
     now = 10;
-    progress.Update(at(0, 1));
+    progress.Update(WithAStepAfterTheIterations(0, 1));
     now = 30;
-    progress.Update(at(1, 0));
+    progress.Update(WithAStepAfterTheIterations(1, 0));
     const std::string text = output.Text();
     // 10 s of this measurement and 20 s of the next, then one whole iteration more.
     EXPECT_NE(text.find("iteration 1/2, Office, scripts: 0% done, 0:30 elapsed, about 1:00 left\n"), std::string::npos)
