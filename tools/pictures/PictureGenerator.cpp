@@ -1,9 +1,11 @@
 // Draws the installation's pictures with cairo: the launcher's background,
 // shape, tabs and buttons, the run status window's pictures, the about box's
 // members picture, the result browser's logo and report banner, and the
-// program icons, in English, German and Chinese (Simplified).
+// program icons, in English, German and Chinese (Simplified); and the
+// desktop's icons of the programs and of results files.
 //
 //     PictureGenerator <Images folder>
+//     PictureGenerator --desktop-icons <icons folder>
 //
 // Everything is vector drawing and text in the Noto CJK face, so the pictures
 // can be drawn again whenever a text or the launcher's layout changes.
@@ -941,12 +943,85 @@ void ProgramIcon(const fs::path& path, bool running)
     canvas.Save(path);
 }
 
+// A sheet of paper with a folded corner in the 64 x 64 grid of the icons.
+void Sheet(cairo_t* cr)
+{
+    const double left = 12, top = 4, right = 52, bottom = 60, fold = 12;
+    cairo_move_to(cr, left, top);
+    cairo_line_to(cr, right - fold, top);
+    cairo_line_to(cr, right, top + fold);
+    cairo_line_to(cr, right, bottom);
+    cairo_line_to(cr, left, bottom);
+    cairo_close_path(cr);
+    SetColour(cr, kWhite);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kBorder);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, right - fold, top);
+    cairo_line_to(cr, right - fold, top + fold);
+    cairo_line_to(cr, right, top + fold);
+    cairo_close_path(cr);
+    SetColour(cr, kGreyFill);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kBorder);
+    cairo_stroke(cr);
+}
+
+// Bars of a rating chart on the sheet.
+void SheetChart(cairo_t* cr)
+{
+    const double heights[] = {12, 20, 28};
+    for (int i = 0; i < 3; ++i) {
+        RoundedRect(cr, 17 + i * 9, 42 - heights[i], 7, heights[i], 1.5);
+        SetColour(cr, i == 2 ? kGreen : kAccent);
+        cairo_fill(cr);
+    }
+}
+
+// The desktop's icons of the programs and of results files, drawn on the
+// 64 x 64 grid and scaled, at every size of the hicolor theme:
+// <folder>/<size>x<size>/{apps,mimetypes}/<name>.png.
+void DesktopIcons(const fs::path& folder)
+{
+    const int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+    for (int size : sizes) {
+        const fs::path sized = folder / (std::to_string(size) + "x" + std::to_string(size));
+        const double scale = size / 64.0;
+        {
+            Canvas canvas(size, size);
+            cairo_scale(canvas.cr(), scale, scale);
+            Logo(canvas.cr(), 32, 32, 30, false);
+            canvas.Save(sized / "apps" / "tarvik2014.png");
+        }
+        {
+            Canvas canvas(size, size);
+            cairo_scale(canvas.cr(), scale, scale);
+            Sheet(canvas.cr());
+            SheetChart(canvas.cr());
+            Logo(canvas.cr(), 50, 50, 13, true);
+            canvas.Save(sized / "apps" / "tarvik2014-browser.png");
+        }
+        {
+            Canvas canvas(size, size);
+            cairo_scale(canvas.cr(), scale, scale);
+            Sheet(canvas.cr());
+            Logo(canvas.cr(), 32, 36, 14, false);
+            canvas.Save(sized / "mimetypes" / "application-x-tarvik2014-results.png");
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--desktop-icons") {
+        DesktopIcons(argv[2]);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <Images folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <Images folder> | --desktop-icons <icons folder>\n", argv[0]);
         return 2;
     }
     g_root = argv[1];
