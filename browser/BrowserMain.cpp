@@ -1,3 +1,34 @@
+#include "InformationRequest.h"
 #include "ResultBrowserApp.h"
 
-wxIMPLEMENT_APP(ResultBrowserApp);
+#include <wx/init.h>
+
+wxIMPLEMENT_APP_NO_MAIN(ResultBrowserApp);
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: tarvik2014-browser [FILE.fdr...]\n"
+    "Shows the report of Tarvik 2014 results files: the ratings with their charts, the\n"
+    "machine beside the calibration system, PDF export and upload. A second start hands\n"
+    "its files to the browser already running.\n"
+    "  -h, --help     show this help and end\n"
+    "      --version  show the version and end\n"
+    "\n"
+    "The installation (pictures, schemas, the calibration system and the Results folder\n"
+    "the Open button starts in) is the folder BENCHMARK_DIR names; without it, a browser\n"
+    "installed with the package uses your own installation in ~/.local/share/tarvik2014.\n"
+    "See man tarvik2014-browser.";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before the toolkit, which needs a display, starts.
+    const InformationRequest::Kind request = InformationRequest::Find(argc, argv);
+    if (request != InformationRequest::Kind::kNone) {
+        InformationRequest::Answer(request, ResultBrowserApp::kAppName, kUsage);
+        return 0;
+    }
+    return wxEntry(argc, argv);
+}

@@ -36,7 +36,7 @@ const wxCmdLineEntryDesc kOptions[] = {
      wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_OPTION, "w", "retrywait", "Specify how long to wait before retry", wxCMD_LINE_VAL_NUMBER, 0},
     {wxCMD_LINE_OPTION, "s", "scenarios",
-     "Specify which scenario(s) to run\n\t\t\t(OP, MC, FA).\n\t\t\tWhen specifing multiple scenarios each\n\t\t\titem "
+     "Specify which scenario(s) to run\n\t\t\t(OP, MC, FA).\n\t\t\tWhen specifying multiple scenarios each\n\t\t\titem "
      "is separated by a comma with no\n\t\t\tspaces.",
      wxCMD_LINE_VAL_STRING, 0},
     {wxCMD_LINE_SWITCH, "d", "debug", "\tTurn on debug mode", wxCMD_LINE_VAL_NONE, 0},
@@ -46,12 +46,17 @@ const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_SWITCH, "h", "help", "\tDisplays this help", wxCMD_LINE_VAL_NONE, wxCMD_LINE_OPTION_HELP},
     {wxCMD_LINE_SWITCH, "v", "verbose", "\tTurn on verbose log messages", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, "n", "noreboot",
-     "\tDisable rebooting, no retires if noreboot\n\t\t\twas selected. Requires noautoconfig.", wxCMD_LINE_VAL_NONE,
+     "\tDisable rebooting, no retries if noreboot\n\t\t\twas selected. Requires noautoconfig.", wxCMD_LINE_VAL_NONE,
      0},
     {wxCMD_LINE_SWITCH, "t", "noautoconfig", "Turn off auto config tool", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_SWITCH, "f", "nosysinfo", "\tTurn off system information", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, "a", "ipaddress", "Specify ip address for a remote\n\t\t\tconnection", wxCMD_LINE_VAL_STRING,
      0},
+    // Both are answered before start-up (InstallationChoice, RunnerMain);
+    // they are here for the usage text and so that the parser accepts them.
+    {wxCMD_LINE_SWITCH, nullptr, "quick", "Run the quick variant of the\n\t\t\tinstalled benchmark", wxCMD_LINE_VAL_NONE,
+     0},
+    {wxCMD_LINE_SWITCH, nullptr, "version", "Show the version and end", wxCMD_LINE_VAL_NONE, 0},
     wxCMD_LINE_DESC_END,
 };
 
@@ -125,6 +130,10 @@ wxCmdLineParser& CommandLine::Parser()
         m_parser = std::make_unique<wxCmdLineParser>();
         m_parser->SetDesc(kOptions);
         m_parser->SetSwitchChars(kSwitchChars);
+        // Until arguments arrive, the usage text names the runner's program.
+        wxChar program[] = L"tarvik2014";
+        wxChar* programOnly[] = {program, nullptr};
+        m_parser->SetCmdLine(1, programOnly);
     }
     return *m_parser;
 }

@@ -1,3 +1,54 @@
+#include "CommandLine.h"
+#include "InformationRequest.h"
+#include "ProductIdentity.h"
 #include "StandAloneApp.h"
 
-wxIMPLEMENT_APP(StandAloneApp);
+#include <wx/arrstr.h>
+#include <wx/init.h>
+
+wxIMPLEMENT_APP_NO_MAIN(StandAloneApp);
+
+namespace {
+
+constexpr char kHelpFooter[] =
+    "The installation: the folder BENCHMARK_DIR names; without it, a runner installed with\n"
+    "the package uses your own installation in ~/.local/share/tarvik2014/full (with --quick\n"
+    "~/.local/share/tarvik2014/quick), made on its first start.\n"
+    "A run's results file is Results/PROJECT-TIME/PROJECT.fdr in the installation (your own\n"
+    "installations share ~/.local/share/tarvik2014/Results). With -p the run starts at once\n"
+    "and the runner ends after it. See man tarvik2014.";
+
+// The usage text is laid out with tabs for a message box; on a terminal the
+// descriptions line up in one column of blanks.
+wxString ForTerminal(const wxString& usage)
+{
+    constexpr size_t kColumn = 27;
+    wxString text;
+    for (wxString line : wxSplit(usage, '\n', '\0')) {
+        const size_t tab = line.find('\t');
+        if (tab != wxString::npos) {
+            wxString head = line.substr(0, tab);
+            head.Trim();
+            wxString rest = line.substr(tab);
+            rest.Trim(false);
+            line = head.empty() ? wxString(' ', kColumn) + rest
+                                : head + wxString(' ', head.length() < kColumn ? kColumn - head.length() : 1) + rest;
+        }
+        text << line << "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before the toolkit, which needs a display, starts.
+    const InformationRequest::Kind request = InformationRequest::Find(argc, argv);
+    if (request != InformationRequest::Kind::kNone) {
+        CommandLine commandLine;
+        InformationRequest::Answer(request, GetProductName(), ForTerminal(commandLine.GetUsageText()) + kHelpFooter);
+        return 0;
+    }
+    return wxEntry(argc, argv);
+}

@@ -1,3 +1,37 @@
+#include "InformationRequest.h"
+#include "ProductIdentity.h"
 #include "ServerApp.h"
 
-wxIMPLEMENT_APP(ServerApp);
+#include <wx/init.h>
+
+wxIMPLEMENT_APP_NO_MAIN(ServerApp);
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: tarvik2014-server [--quick]\n"
+    "The harness alone: runs the benchmark's workloads on this machine for a runner on\n"
+    "another machine (tarvik2014 -a ADDRESS), which connects on TCP port 3001\n"
+    "(BENCHMARK_HARNESS_PORT). Without BENCHMARK_HARNESS_KEY only runners of the same user\n"
+    "on this machine are accepted; set it on both machines for a remote runner.\n"
+    "      --quick    use the quick variant of the installed benchmark (for a runner\n"
+    "                 started with --quick)\n"
+    "  -h, --help     show this help and end\n"
+    "      --version  show the version and end\n"
+    "\n"
+    "The installation is the folder BENCHMARK_DIR names; without it, a server installed\n"
+    "with the package uses your own installation in ~/.local/share/tarvik2014.\n"
+    "See man tarvik2014-server.";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before the toolkit, which needs a display, starts.
+    const InformationRequest::Kind request = InformationRequest::Find(argc, argv);
+    if (request != InformationRequest::Kind::kNone) {
+        InformationRequest::Answer(request, GetProductName() + " Server", kUsage);
+        return 0;
+    }
+    return wxEntry(argc, argv);
+}

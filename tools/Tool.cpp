@@ -1,7 +1,9 @@
 #include "Tool.h"
 
 #include "ExpandVerb.h"
+#include "InformationRequest.h"
 #include "MkinstallVerb.h"
+#include "ProductIdentity.h"
 #include "ResultsVerb.h"
 #include "RunScenarioVerb.h"
 #include "Sha1Verb.h"
@@ -37,7 +39,8 @@ ToolVerb* Tool::FindVerb(const wxString& name) const
 
 wxString Tool::Usage() const
 {
-    wxString usage = "usage: tarvik2014-tool [--verbose] VERB [ARGUMENTS]\n\nverbs:\n";
+    wxString usage = "usage: tarvik2014-tool [--verbose] VERB [ARGUMENTS]\n"
+                     "       tarvik2014-tool --help | --version\n\nverbs:\n";
     for (const auto& verb : m_verbs)
         usage += wxString::Format("  %-46s %s\n", verb->Synopsis(), verb->Summary());
     usage += "\nExit codes: 0 success, 1 the check or operation failed, 2 bad input.";
@@ -62,6 +65,10 @@ int Tool::Run(const std::vector<wxString>& arguments)
     }
     if (rest.front() == "--help" || rest.front() == "-h" || rest.front() == "help") {
         PrintLine(Usage());
+        return kExitSuccess;
+    }
+    if (rest.front() == "--version") {
+        PrintLine(InformationRequest::VersionLine(GetProductName() + " Tool"));
         return kExitSuccess;
     }
     ToolVerb* verb = FindVerb(rest.front());

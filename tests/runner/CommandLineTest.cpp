@@ -299,7 +299,8 @@ TEST(CommandLine, UsageListsTheOptionTableInABox)
                               "--retrywait",   "--scenarios",          "(OP, MC, FA).",       "--debug",
                               "--instrument",  "--noconditioning",     "--noprocessIdleTask", "--help",
                               "--verbose",     "--noreboot",           "Requires noautoconfig.",
-                              "--noautoconfig", "--nosysinfo",         "--ipaddress"};
+                              "--noautoconfig", "--nosysinfo",         "--ipaddress",
+                              "Run the quick variant", "Show the version"};
     size_t previous = 0;
     for (const char* text : expected) {
         const size_t at = usage.find(text);
@@ -308,6 +309,8 @@ TEST(CommandLine, UsageListsTheOptionTableInABox)
         previous = at;
     }
     EXPECT_EQ(usage, commandLine.GetUsageText());
+    EXPECT_NE(usage.find("When specifying multiple scenarios"), wxString::npos) << usage;
+    EXPECT_NE(usage.find("no retries if noreboot"), wxString::npos) << usage;
 }
 
 namespace {
