@@ -16,6 +16,7 @@
 #include <ResultsFile.h>
 #include <SysDesController.h>
 #include <UiLanguage.h>
+#include <UserInstallation.h>
 #include <Xml2Document.h>
 
 #include <wx/cmdline.h>
@@ -180,6 +181,14 @@ bool ResultBrowserApp::StartUp(const wxArrayString& arguments)
 
     const wxString title = m_texts.WindowTitle();
 
+    // Installed with the package and started without BENCHMARK_DIR (from the
+    // menu, or by opening a results file): the user's own installation.
+    wxString setUpError;
+    if (UserInstallation::UseForThisProcess(UserInstallation::kFull, setUpError) == UserInstallation::Outcome::kFailed) {
+        ShowMessage(wxString::Format("Unable to set up your installation of the benchmark: %s", setUpError),
+                    GetErrorBoxTitle(kAppName), wxOK | wxICON_ERROR);
+        return false;
+    }
     wxString benchmarkDir;
     if (!wxGetEnv(kBenchmarkDirVariable, &benchmarkDir)) {
         ShowMessage(wxString::Format("Environment variable %s not defined, please reinstall benchmark",

@@ -10,6 +10,7 @@
 #include "Harness.h"
 #include "HarnessState.h"
 #include "HUD.h"
+#include "InstallationChoice.h"
 #include "LocalMessage.h"
 #include "MessageIds.h"
 #include "Paths.h"
@@ -167,10 +168,10 @@ bool StandAloneApp::CheckSingleInstance()
 
 bool StandAloneApp::CheckInstallationSetting()
 {
-    if (wxGetEnv("BENCHMARK_DIR", nullptr))
+    wxString message;
+    if (InstallationChoice::Choose(argv.GetArguments(), message))
         return true;
-    ShowUserMessage(wxString::Format("Environment variable %s not defined, please reinstall benchmark", "BENCHMARK_DIR"),
-                    wxString::Format("%s Error", GetProductName()), wxOK | wxICON_ERROR);
+    ShowUserMessage(message, wxString::Format("%s Error", GetProductName()), wxOK | wxICON_ERROR);
     m_exitCode = 1;
     return false;
 }

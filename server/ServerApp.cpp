@@ -8,6 +8,7 @@
 #include "ProductIdentity.h"
 #include "ServerFrame.h"
 #include "ServerMessage.h"
+#include "UserInstallation.h"
 #include "WindowActivation.h"
 
 #include <wx/config.h>
@@ -74,6 +75,8 @@ bool ServerApp::OnInit()
         return false;
     }
 
+    if (!AdoptUserInstallation())
+        return false;
     wxString benchmarkDir;
     if (!wxGetEnv("BENCHMARK_DIR", &benchmarkDir)) {
         wxMessageBox(wxString::Format("Environment variable %s not defined, please reinstall benchmark",
@@ -116,6 +119,21 @@ bool ServerApp::OnInit()
     m_netLog = new NetLog(m_transport);
     delete m_netLog->SetFormatter(new ServerLogFormatter);  // the old formatter is ours to free
     return true;
+}
+
+bool ServerApp::AdoptUserInstallation()
+{
+    bool quick = false;
+    for (int i = 1; i < argc; ++i)
+        quick = quick || wxString(argv[i]) == "--quick";
+    wxString error;
+    const char* variant = quick ? UserInstallation::kQuick : UserInstallation::kFull;
+    if (UserInstallation::UseForThisProcess(variant, error) != UserInstallation::Outcome::kFailed)
+        return true;
+    wxMessageBox(wxString::Format("Unable to set up your installation of the benchmark: %s", error),
+                 wxString::Format("%s Error", GetAppName()), wxOK | wxICON_ERROR);
+    TearDown();
+    return false;
 }
 
 int ServerApp::OnExit()

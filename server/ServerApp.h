@@ -30,6 +30,10 @@ public:
     static wxString FindAppPath(const wxString& startPath);
 
 private:
+    // Without BENCHMARK_DIR, a server installed with the package uses the
+    // user's own installation (of the quick variant with --quick); false,
+    // after telling the user, when it cannot be made.
+    bool AdoptUserInstallation();
     // Everything OnInit made, undone in the order that keeps the log safe.
     void TearDown();
 

@@ -1,5 +1,6 @@
 #include "SchemaInstallation.h"
 
+#include "UserInstallation.h"
 #include "Xml2Schema.h"
 
 #include <wx/filename.h>
@@ -33,6 +34,13 @@ wxString SchemaInstallation::AdoptFor(const wxString& fileName, const wxString& 
     wxString root = FindAbove(fileName, schemaName);
     if (root.empty())
         root = FindAbove(wxStandardPaths::Get().GetExecutablePath(), schemaName);
+    // A tool installed with the package: the packaged benchmark beside it.
+    if (root.empty()) {
+        const std::filesystem::path packaged = UserInstallation::FindPackagedForThisProgram();
+        const wxString packagedRoot(packaged.c_str(), *wxConvFileName);
+        if (HoldsSchema(packagedRoot, schemaName))
+            root = packagedRoot;
+    }
 #ifdef TARVIK_INSTALLATION_SOURCE
     if (root.empty() && HoldsSchema(TARVIK_INSTALLATION_SOURCE, schemaName))
         root = TARVIK_INSTALLATION_SOURCE;

@@ -6,7 +6,8 @@
 // against, so that the tool works without BENCHMARK_DIR: the installation
 // BENCHMARK_DIR names, else the one the file lies in (results files lie in
 // its Results folder), else the tool's own (the folder above its bin), else
-// the installation sources the tool was built from.
+// the one the package installed beside the tool, else the installation
+// sources the tool was built from.
 class SchemaInstallation {
 public:
     // Makes the installation found the one this process uses (BENCHMARK_DIR)
