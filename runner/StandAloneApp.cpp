@@ -7,12 +7,14 @@
 #include "Controller.h"
 #include "ControllerEvents.h"
 #include "ControllerState.h"
+#include "DetachedProgram.h"
 #include "Harness.h"
 #include "HarnessState.h"
 #include "HUD.h"
 #include "InstallationChoice.h"
 #include "LocalMessage.h"
 #include "MessageIds.h"
+#include "NextSteps.h"
 #include "Paths.h"
 #include "ProductIdentity.h"
 #include "RegistryStore.h"
@@ -570,17 +572,13 @@ void StandAloneApp::LaunchResultsViewer(const wxString& resultsFile)
         return;
     }
     // An argument vector: the path of the results file is passed as it is.
-    std::vector<const char*> arguments;
-    // Each converted buffer points into the string it came from, so both
-    // strings are named and outlive the call.
-    const wxString fullPath = wxFileName(resultsFile).GetFullPath();
-    const wxScopedCharBuffer programBytes = program.fn_str();
-    const wxScopedCharBuffer fileBytes = fullPath.fn_str();
-    arguments.push_back(programBytes.data());
+    // In a session of its own, the browser stays open when the terminal that
+    // started the run is closed.
+    std::vector<wxString> arguments{program};
     if (!resultsFile.empty())
-        arguments.push_back(fileBytes.data());
-    arguments.push_back(nullptr);
-    if (wxExecute(arguments.data(), wxEXEC_ASYNC) <= 0)
+        arguments.push_back(wxFileName(resultsFile).GetFullPath());
+    wxString reason;
+    if (!StartDetached(arguments, reason))
         wxLogError("%s: failed to launch %s", "StandAloneApp::LaunchResultsViewer", kResultBrowser);
 }
 
@@ -763,11 +761,12 @@ void StandAloneApp::PrintResultsTable(const wxString& resultsFile)
     if (!wxFileName::IsFileExecutable(tool))
         return;
     const ProgramResult shown = RunProgramAndWait({tool, "results", "show", resultsFile}, true, kResultsTableBytes);
-    if (shown.started && shown.exitCode == 0) {
-        const std::string bytes = NarrowAnsi(shown.output);
-        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-        std::fflush(stdout);
-    }
+    if (!shown.started || shown.exitCode != 0)
+        return;
+    const std::string bytes = NarrowAnsi(shown.output) + "\n"
+                              + NextSteps::Text(resultsFile, wxFileName(tool).GetPath()).ToStdString(wxConvUTF8);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
 }
 
 void StandAloneApp::RefreshIteration()

@@ -1,4 +1,5 @@
 #include "Paths.h"
+#include "ShellWord.h"
 #include "ProductIdentity.h"
 #include "TimeoutMultiplier.h"
 
@@ -6,6 +7,8 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 TEST(ExpandPath, ReplacesReferencesAsWrittenAndLooksNamesUpInUpperCase)
 {
@@ -77,4 +80,26 @@ TEST(TimeoutMultiplier, ReadsTheLeadingNumber)
         ScopedEnv multiplier("BENCHMARK_TIMEOUT_MULT", text);
         EXPECT_DOUBLE_EQ(GetTimeoutMultiplier(), expected) << text.value_or("(unset)");
     }
+}
+
+TEST(ShellWord, PathsPasteIntoAShellAsOneWord)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/ann/.local/share/tarvik2014/Results/first-20261213/first.fdr",
+         "/home/ann/.local/share/tarvik2014/Results/first-20261213/first.fdr"},
+        {"/tmp/my results/first.fdr", "'/tmp/my results/first.fdr'"},
+        {"/tmp/ann's/$HOME*.fdr", "'/tmp/ann'\\''s/$HOME*.fdr'"},
+        {"", "''"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ShellWord(text), wxString(expected)) << text;
+}
+
+TEST(ShellWord, TheShellReadsBackTheTextItQuoted)
+{
+    TempDir dir;
+    const wxString text = wxString::FromUTF8("/tmp/a b/it's \"q\" $x `y` \\z;|&");
+    const std::string command = "printf '%s' " + ShellWord(text).ToStdString(wxConvUTF8) + " > " + dir.File("out");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(dir.Read("out"), text.ToStdString(wxConvUTF8));
 }
