@@ -8,10 +8,12 @@
 #include "ResultsFile.h"
 #include "RunStatistics.h"
 #include "SchemaInstallation.h"
+#include "ShellWord.h"
 #include "SysDesController.h"
 #include "SystemSummary.h"
 #include "ToolOutput.h"
 #include "UiLanguage.h"
+#include "VirtualDisplay.h"
 #include "VerbArguments.h"
 #include "Xml2Document.h"
 
@@ -103,6 +105,15 @@ wxString DateText(const ResultsFile& results)
 wxString JsonScore(double score)
 {
     return ScoreText(score, "null");
+}
+
+// Whether the results may be published, as the report says it: a debug run's
+// may not, whatever else holds.
+wxString ValidText(const ResultsFile& results)
+{
+    if (!results.GetValid())
+        return "no";
+    return results.GetDebug() ? "no - a debug run (-d): results are not valid for publication" : "yes";
 }
 
 wxString ErrorText(const ResultsFile& results)
@@ -210,12 +221,12 @@ void PrintShow(const wxString& fileName, const ResultsFile& results, bool verifi
     ResultsTable table = BuildTable(results);
     for (ScenarioRow& row : table.scenarios)
         row.name = OneLine(row.name);
-    PrintLine(wxString::Format("%-17s %s", "File:", OneLine(fileName)));
+    PrintLine(wxString::Format("%-17s %s", "File:", ShellWord(OneLine(fileName))));
     PrintLine(wxString::Format("%-17s %s", "Project:", OneLine(results.GetProjectName())));
     PrintLine(wxString::Format("%-17s %s", "Benchmark:", OneLine(results.GetBenchmark())));
     PrintLine(wxString::Format("%-17s %s", "Version:", OneLine(results.GetVersion())));
     PrintLine(wxString::Format("%-17s %s", "Completion date:", DateText(results)));
-    PrintLine(wxString::Format("%-17s %s", "Valid:", results.GetValid() ? "yes" : "no"));
+    PrintLine(wxString::Format("%-17s %s", "Valid:", ValidText(results)));
     PrintLine(wxString::Format("%-17s %s", "Error:", ErrorText(results)));
     PrintLine(wxString::Format("%-17s %s", "Signature:",
                                verified ? "verified" : "UNVERIFIED: the signature does not hold"));
@@ -263,6 +274,7 @@ void PrintJson(const wxString& fileName, const ResultsFile& results, bool verifi
     json += "  \"version\": " + JsonString(results.GetVersion()) + ",\n";
     json += "  \"completiondate\": " + JsonString(DateText(results)) + ",\n";
     json += wxString::Format("  \"valid\": %s,\n", results.GetValid() ? "true" : "false");
+    json += wxString::Format("  \"debug\": %s,\n", results.GetDebug() ? "true" : "false");
     json += wxString::Format("  \"iterationcount\": %d,\n", results.GetIterationCount());
     json += wxString::Format("  \"errorcode\": %d,\n", results.GetErrorCode());
     json += "  \"errormessage\": " + JsonString(results.GetErrorMessage()) + ",\n";
@@ -308,6 +320,7 @@ void PrintCsv(const wxString& fileName, const ResultsFile& results, bool verifie
         {"version", results.GetVersion()},
         {"completiondate", DateText(results)},
         {"valid", results.GetValid() ? "true" : "false"},
+        {"debug", results.GetDebug() ? "true" : "false"},
         {"iterationcount", wxString::Format("%d", results.GetIterationCount())},
         {"errorcode", wxString::Format("%d", results.GetErrorCode())},
         {"errormessage", results.GetErrorMessage()},
@@ -475,10 +488,8 @@ int ResultsVerb::RunPdf(const std::vector<wxString>& arguments) const
     bool verified = false;
     if (const int loaded = Load(fileName, false, results, verified); loaded != kExitSuccess)
         return loaded;
-    if (!StartGtk()) {
-        PrintError(Name(), "drawing the report needs an X display (set DISPLAY, or run under xvfb-run)");
-        return kExitBadInput;
-    }
+    if (!StartGtk())
+        return DrawOnAVirtualDisplay(arguments);
 
     Xml2Document sysinfo;
     if (!results.GetSysInfo().empty() && !sysinfo.ParseText(results.GetSysInfo(), false))
@@ -498,10 +509,24 @@ int ResultsVerb::RunPdf(const std::vector<wxString>& arguments) const
     if (markup.empty() || !PdfExport::Write(markup, results.GetProjectName(), outputPath, language,
                                             results.GetVersion())) {
         PrintError(outputPath, "the PDF could not be written");
-        return kExitBadInput;
+        return kExitCheckFailed;
     }
-    PrintLine(PdfExport::PdfPathFor(outputPath));
+    PrintLine(ShellWord(PdfExport::PdfPathFor(outputPath)));
     return kExitSuccess;
+}
+
+// Without a display the verb runs again on a virtual one, which the person is told about.
+int ResultsVerb::DrawOnAVirtualDisplay(const std::vector<wxString>& arguments) const
+{
+    if (VirtualDisplay::IsOwn()) {
+        PrintError(Name(), "drawing the report needs an X display, and the virtual one did not open");
+        return kExitCheckFailed;
+    }
+    PrintError(Name(), "no display: drawing the report on a virtual one (xvfb-run)");
+    std::vector<wxString> again = {Name()};
+    again.insert(again.end(), arguments.begin(), arguments.end());
+    PrintError(Name(), "cannot start a virtual display: " + VirtualDisplay::RunAgainOnOne(again));
+    return kExitCheckFailed;
 }
 
 // Every results file below the folder, in path order; a file stays itself.

@@ -112,15 +112,29 @@ TEST_F(ResultsPdfVerbTest, WritesTheReportAsAPdfThatNamesTheProject)
     EXPECT_FALSE(Contains(text.out, "Velmora Tarvik 2014 Results")) << "the banner replaces the title table";
 }
 
-TEST_F(ResultsPdfVerbTest, RefusesWithoutDisplayOrWithBadInput)
+TEST_F(ResultsPdfVerbTest, WithoutADisplayTheReportIsDrawnOnAVirtualOneThatTheUserIsToldAbout)
+{
+    const std::string results = SaveRun();
+    const std::string pdf = m_root.File("over ssh.pdf");
+    const CommandOutcome noDisplay =
+        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + ToolPath() + " results pdf '" + results + "' '" + pdf + "'");
+    EXPECT_EQ(noDisplay.exitCode, 0) << noDisplay.err;
+    EXPECT_TRUE(Contains(noDisplay.err, "no display: drawing the report on a virtual one")) << noDisplay.err;
+    EXPECT_EQ(noDisplay.out, "'" + pdf + "'\n") << "the path as a shell reads it";
+    const CommandOutcome text = RunCommand("pdftotext '" + pdf + "' -");
+    EXPECT_TRUE(Contains(text.out, kProject)) << text.out;
+
+    // A virtual display that does not open ends the verb instead of starting another one.
+    const CommandOutcome noneOpens = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY TARVIK_OWN_VIRTUAL_DISPLAY=1 "
+                                                + ToolPath() + " results pdf '" + results + "' '" + pdf + "'");
+    EXPECT_EQ(noneOpens.exitCode, 1);
+    EXPECT_TRUE(Contains(noneOpens.err, "needs an X display")) << noneOpens.err;
+}
+
+TEST_F(ResultsPdfVerbTest, RefusesBadInput)
 {
     const std::string results = SaveRun();
     const std::string pdf = m_root.File("refused.pdf");
-    const CommandOutcome noDisplay =
-        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + ToolPath() + " results pdf '" + results + "' '" + pdf + "'");
-    EXPECT_EQ(noDisplay.exitCode, 2);
-    EXPECT_TRUE(Contains(noDisplay.err, "needs an X display")) << noDisplay.err;
-    EXPECT_EQ(std::count(noDisplay.err.begin(), noDisplay.err.end(), '\n'), 1) << noDisplay.err;
 
     const CommandOutcome badLanguage = RunCommand(ToolPath() + " results pdf '" + results + "' '" + pdf + "' --lang fr");
     EXPECT_EQ(badLanguage.exitCode, 2);

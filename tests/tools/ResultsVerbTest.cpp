@@ -79,9 +79,11 @@ protected:
     }
 
     // speed scales every score; withSystem stores a system description naming the processor.
-    std::string SaveRun(const std::string& fileName, bool complete, double speed = 1.0, bool withSystem = false)
+    std::string SaveRun(const std::string& fileName, bool complete, double speed = 1.0, bool withSystem = false,
+                        bool debug = false)
     {
         ResultsFile results;
+        results.SetDebug(debug);
         results.SetBenchmark("Tarvik 2014");
         results.SetVersion("1.5.1.47");
         results.SetBitness("64");
@@ -126,6 +128,19 @@ protected:
 };
 
 } // namespace
+
+TEST_F(ResultsVerbTest, ADebugRunIsNotValidForPublicationAsTheReportSays)
+{
+    const std::string file = SaveRun("debug.fdr", true, 1.0, false, true);
+    const CommandOutcome shown = RunToolThrough("results show " + file);
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_TRUE(Contains(shown.out, "\nValid:            no - a debug run (-d): results are not valid for publication\n"))
+        << shown.out;
+    const CommandOutcome exported = RunToolThrough("results export " + file + " --format json");
+    EXPECT_TRUE(Contains(exported.out, "\"debug\": true,")) << exported.out;
+    const CommandOutcome plain = RunToolThrough("results export " + SaveRun("plain.fdr", true) + " --format csv");
+    EXPECT_TRUE(Contains(plain.out, "header,debug,,false\n")) << plain.out;
+}
 
 TEST_F(ResultsVerbTest, ShowPrintsHeaderScoresAndRatings)
 {
@@ -261,10 +276,10 @@ print(values[("header", "project", "")], values[("score", "Media Creation", "2")
 )");
     const CommandOutcome outcome = RunToolThrough("results export " + SaveRun("run.fdr", true) + " --format csv", check);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-    // 10 header records, 6 scores, 2 ratings, the overall rating, 3 shares of other work, 5 statistics
+    // 11 header records, 6 scores, 2 ratings, the overall rating, 3 shares of other work, 5 statistics
     // per scenario and the header row.
     EXPECT_EQ(outcome.out, std::string("['record', 'name', 'iteration', 'value']\n") + kProject
-                               + "|4000.00|1100.00|2097.62|33\n");
+                               + "|4000.00|1100.00|2097.62|34\n");
 }
 
 TEST_F(ResultsVerbTest, FailedSignatureIsRefusedUnlessAskedAndThenFlagged)

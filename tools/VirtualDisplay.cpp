@@ -1,0 +1,44 @@
+#include "VirtualDisplay.h"
+
+#include "AnsiCodePage.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Set for the run under xvfb-run, so that it never starts another one.
+constexpr char kOwnDisplaySetting[] = "TARVIK_OWN_VIRTUAL_DISPLAY";
+
+} // namespace
+
+bool VirtualDisplay::IsOwn()
+{
+    const char* value = std::getenv(kOwnDisplaySetting);
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+wxString VirtualDisplay::RunAgainOnOne(const std::vector<wxString>& arguments)
+{
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return "cannot find this program";
+    self[length] = '\0';
+    std::vector<std::string> words = {"xvfb-run", "--auto-servernum", "--server-args=-screen 0 1280x1024x24", self};
+    for (const wxString& argument : arguments)
+        words.push_back(NativeFileName(argument));
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::setenv(kOwnDisplaySetting, "1", 1);
+    ::execvp(argv[0], argv.data());
+    const int reason = errno;
+    ::unsetenv(kOwnDisplaySetting);
+    return reason == ENOENT ? wxString("xvfb-run is not installed (apt-get install xvfb xauth)")
+                            : wxString::Format("xvfb-run: %s", std::strerror(reason));
+}
