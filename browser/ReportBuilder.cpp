@@ -82,6 +82,12 @@ void AddSpacer(Xml2Node body)
     Element(body, "p", {}, kNbsp);
 }
 
+// A count of processors or cores; nothing when the description has none.
+wxString CountText(int count)
+{
+    return count > 0 ? Number(count) : wxString();
+}
+
 // The system-information reader answers with the library's UTF-8 bytes.
 wxString ReaderText(const wxString& widened)
 {
@@ -213,8 +219,10 @@ void ReportBuilder::AddInformationTable(Xml2Node& body, const Layout& layout) co
     addRow(m_labels.projectName, m_results.GetProjectName());
     addRow(m_labels.completionDate, completed.IsValid() ? completed.Format(kDateFormat) : wxString());
     addRow(m_labels.iterations, Number(m_results.GetIterationCount()));
-    // The results file keeps only the licence id; its type text is not stored.
-    addRow(m_labels.licenseType, wxString::Format("%s (%d)", wxString(), m_results.GetLicenseId()));
+    // The results file keeps only the licence id; its type text is not
+    // stored, and a run without a licence has the id 0.
+    addRow(m_labels.licenseType,
+           m_results.GetLicenseId() == 0 ? m_labels.notApplicable : Number(m_results.GetLicenseId()));
     addRow(m_labels.systemConditioning, m_results.GetSystemConditioning() ? m_labels.yes : m_labels.no);
     addRow(m_labels.processIdleTask, m_results.GetProcessIdleTask() ? m_labels.yes : m_labels.no);
     if (m_results.GetDebug())
@@ -473,6 +481,10 @@ void ReportBuilder::AddHardwareRows(Xml2Node& table) const
         return p.GetMotherboardManufacturer() + " " + p.GetMotherboardModel();
     });
     AddFactRow(table, m_labels.cpu, [](const SysDesParse& p) { return p.GetCpuName(); });
+    AddFactRow(table, m_labels.cpuClock, [](const SysDesParse& p) { return p.GetCpuClock(); });
+    AddFactRow(table, m_labels.cores, [](const SysDesParse& p) { return CountText(p.GetCoreCount()); });
+    AddFactRow(table, m_labels.logicalProcessors,
+               [](const SysDesParse& p) { return CountText(p.GetLogicalProcessorCount()); });
     AddFactRow(table, m_labels.memorySize, [](const SysDesParse& p) { return SystemSummary::MemoryText(p); });
     AddFactRow(table, m_labels.resolution, [](const SysDesParse& p) { return p.GetScreenResolution(); });
 }
@@ -542,6 +554,7 @@ void ReportBuilder::AddLinuxRows(Xml2Node& table) const
         {"PowerProfile", &m_labels.powerProfile},
         {"PowerSource", &m_labels.powerSource},
         {"SessionType", &m_labels.sessionType},
+        {"Compositor", &m_labels.compositor},
         {"TransparentHugePages", &m_labels.transparentHugePages},
         {"Mitigations", &m_labels.mitigations},
     };

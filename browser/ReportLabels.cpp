@@ -71,6 +71,9 @@ ReportLabels ReportLabels::English()
     l.bios = "BIOS";
     l.motherboard = "Motherboard type";
     l.cpu = "CPU";
+    l.cpuClock = "CPU Clock";
+    l.cores = "CPU Cores";
+    l.logicalProcessors = "Logical Processors";
     l.memorySize = "Memory Size";
     l.resolution = "Resolution";
     l.disk = "Disk ";
@@ -93,6 +96,7 @@ ReportLabels ReportLabels::English()
     l.powerProfile = "Power Profile";
     l.powerSource = "Power Source";
     l.sessionType = "Session Type";
+    l.compositor = "Compositor";
     l.transparentHugePages = "Transparent Huge Pages";
     l.mitigations = "CPU Mitigations";
     l.unknown = "Unknown";
@@ -109,9 +113,9 @@ ReportLabels ReportLabels::English()
     l.disclaimerHeading = "VELMORA(R) LEGAL DISCLAIMERS";
     l.disclaimer = "Velmora makes the Tarvik(R) 2014 benchmark and provides these results as they are, "
                    "without any warranty of their accuracy or of their fitness for any purpose.";
-    l.yes = "True";
-    l.no = "False";
-    l.debugValue = "True - Results are not valid for publication";
+    l.yes = "Yes";
+    l.no = "No";
+    l.debugValue = "Yes - Results are not valid for publication";
     return l;
 }
 
@@ -141,6 +145,9 @@ ReportLabels ReportLabels::German()
     l.bios = "BIOS";
     l.motherboard = "Mainboard-Typ";
     l.cpu = "CPU-Typ";
+    l.cpuClock = "CPU-Takt";
+    l.cores = "CPU-Kerne";
+    l.logicalProcessors = "Logische Prozessoren";
     l.memorySize = U("Speichergr\xc3\xb6\xc3\x9f" "e");
     l.resolution = U("Bildschirmaufl\xc3\xb6sung");
     l.disk = "Festplatte ";
@@ -163,6 +170,7 @@ ReportLabels ReportLabels::German()
     l.powerProfile = "Energieprofil";
     l.powerSource = "Stromquelle";
     l.sessionType = "Sitzungstyp";
+    l.compositor = "Compositor";
     l.transparentHugePages = "Transparent Huge Pages";
     l.mitigations = U("CPU-Schutzma\xc3\x9fnahmen");
     l.unknown = "Unbekannt";
@@ -182,9 +190,9 @@ ReportLabels ReportLabels::German()
     l.disclaimer = U("Velmora stellt den Benchmark Tarvik(R) 2014 her und stellt diese Ergebnisse ohne "
                      "Gew\xc3\xa4hr f\xc3\xbcr ihre Richtigkeit oder ihre Eignung f\xc3\xbcr einen bestimmten Zweck "
                      "bereit.");
-    l.yes = "wahr";
-    l.no = "falsch";
-    l.debugValue = U("Wahr - Ergebnisse gelten nicht f\xc3\xbcr die Ver\xc3\xb6" "ffentlichung");
+    l.yes = "Ja";
+    l.no = "Nein";
+    l.debugValue = U("Ja - Ergebnisse gelten nicht f\xc3\xbcr die Ver\xc3\xb6" "ffentlichung");
     return l;
 }
 
@@ -214,6 +222,9 @@ ReportLabels ReportLabels::Chinese()
     l.bios = "BIOS";
     l.motherboard = U("主板类型");
     l.cpu = U("CPU 类型");
+    l.cpuClock = U("CPU 频率");
+    l.cores = U("CPU 核心数");
+    l.logicalProcessors = U("逻辑处理器数");
     l.memorySize = U("内存大小");
     l.resolution = U("屏幕分辨率");
     l.disk = U("磁盘");
@@ -236,6 +247,7 @@ ReportLabels ReportLabels::Chinese()
     l.powerProfile = U("电源配置");
     l.powerSource = U("电源");
     l.sessionType = U("会话类型");
+    l.compositor = U("合成器");
     l.transparentHugePages = U("透明大页");
     l.mitigations = U("CPU 漏洞缓解");
     l.unknown = U("未知");
@@ -249,8 +261,8 @@ ReportLabels ReportLabels::Chinese()
     l.disclaimerHeading = U("VELMORA(R) 法律免责声明");
     l.disclaimer = U("Velmora 是 Tarvik(R) 2014 基准测试的制造商，按原样提供这些结果，不对其准确性或对任何"
                      "特定用途的适用性作任何保证。");
-    l.yes = U("真");
-    l.no = U("假");
-    l.debugValue = U("真正的 - 结果是无效的出版");
+    l.yes = U("是");
+    l.no = U("否");
+    l.debugValue = U("是 - 结果不可用于发布");
     return l;
 }

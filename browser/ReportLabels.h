@@ -34,6 +34,9 @@ struct ReportLabels {
     wxString bios;
     wxString motherboard;
     wxString cpu;
+    wxString cpuClock;
+    wxString cores;
+    wxString logicalProcessors;
     wxString memorySize;
     wxString resolution;
     wxString disk;
@@ -54,6 +57,7 @@ struct ReportLabels {
     wxString powerProfile;
     wxString powerSource;
     wxString sessionType;
+    wxString compositor;
     wxString transparentHugePages;
     wxString mitigations;
     // About and disclaimer tables.

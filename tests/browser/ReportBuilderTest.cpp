@@ -251,9 +251,12 @@ TEST_F(ReportBuilderTest, ScreenReportOfThreeScenariosAndTwoIterations)
               report.Contents("/html/body/table[2]/tbody/tr[3]/td"));
     EXPECT_EQ((std::vector<wxString>{"Completion date", "2014-03-14 09:26:53"}),
               report.Contents("/html/body/table[2]/tbody/tr[4]/td"));
-    EXPECT_EQ((std::vector<wxString>{"System conditioning", "True"}),
+    // Words a reader understands, no raw values.
+    EXPECT_EQ((std::vector<wxString>{"License type", "Not applicable"}),
+              report.Contents("/html/body/table[2]/tbody/tr[6]/td"));
+    EXPECT_EQ((std::vector<wxString>{"System conditioning", "Yes"}),
               report.Contents("/html/body/table[2]/tbody/tr[7]/td"));
-    EXPECT_EQ((std::vector<wxString>{"Process Idle task", "False"}),
+    EXPECT_EQ((std::vector<wxString>{"Process Idle task", "No"}),
               report.Contents("/html/body/table[2]/tbody/tr[8]/td"));
     EXPECT_EQ(8, report.Count("/html/body/table[2]/tbody/tr")) << "no debug row";
 
@@ -311,6 +314,10 @@ TEST_F(ReportBuilderTest, SystemTableSetsThisSystemBesideTheCalibrationSystem)
         {"BIOS", "Example BIOS Co. E1.20 1.20 01/05/2023", "Example BIOS Co. E1.20 1.20 01/05/2023"},
         {"Motherboard type", "Example Notebooks EN-15", "Example Notebooks EN-15"},
         {"CPU", "Example Ryzen 7 5800U with Radeon Graphics", "Calibration <CPU> & Co 3000"},
+        // The processor facts "results show" has.
+        {"CPU Clock", "1900 MHz", "1900 MHz"},
+        {"CPU Cores", "8", "8"},
+        {"Logical Processors", "16", "16"},
         // Modules where the firmware lists them, else the memory the system sees.
         {"Memory Size", "16384 MB", "15872 MB"},
         {"Resolution", "1920 x 1080 @ 60 Hz", "1920 x 1080 @ 60 Hz"},
@@ -328,6 +335,7 @@ TEST_F(ReportBuilderTest, SystemTableSetsThisSystemBesideTheCalibrationSystem)
         // Facts of a Linux machine: this system's file has none of them.
         {"CPU Governor", "Unknown", "performance"},
         {"Power Source", "Unknown", "AC (no battery)"},
+        {"Compositor", "Unknown", "Unknown"},
         {"CPU Mitigations", "Unknown", "Unknown"},
     };
     for (const auto& row : rows)
@@ -481,7 +489,7 @@ TEST_F(ReportBuilderTest, DebugRunEndsTheInformationTableWithTheDebugRow)
     FillThreeScenarios();
     m_results.SetDebug(true);
     const Report report = Build();
-    EXPECT_EQ((std::vector<wxString>{"Debug", "True - Results are not valid for publication"}),
+    EXPECT_EQ((std::vector<wxString>{"Debug", "Yes - Results are not valid for publication"}),
               report.Contents("/html/body/table[2]/tbody/tr[last()]/td"));
 }
 
@@ -499,7 +507,7 @@ TEST_F(ReportBuilderTest, GermanAndChineseLabels)
     EXPECT_EQ(0, german.Count("/html/body/table[3]/tr[1]/td[3]/font/*")) << "an unknown scenario has no heading";
     EXPECT_EQ((std::vector<wxString>{"Festplatte  0", "512 GB EXAMPLE NVME 512", "Unbekannt"}),
               german.SystemRow("Festplatte  0"));
-    EXPECT_EQ((std::vector<wxString>{"System Anlage", "wahr"}), german.Contents("/html/body/table[2]/tbody/tr[7]/td"));
+    EXPECT_EQ((std::vector<wxString>{"System Anlage", "Ja"}), german.Contents("/html/body/table[2]/tbody/tr[7]/td"));
     EXPECT_EQ(std::vector<wxString>{U("\xc3\x9c" "BER DAS KALIBRIERUNGSSYSTEM")},
               german.Contents("/html/body/table[6]/tbody/tr[1]/td"));
 
@@ -512,8 +520,8 @@ TEST_F(ReportBuilderTest, GermanAndChineseLabels)
               chinese.Contents("/html/body/table[3]/tr[1]/td"));
     EXPECT_EQ((std::vector<wxString>{U("磁盘 0"), "512 GB EXAMPLE NVME 512", U("未知")}),
               chinese.SystemRow(U("磁盘 0")));
-    EXPECT_EQ((std::vector<wxString>{U("系统调节"), U("真")}), chinese.Contents("/html/body/table[2]/tbody/tr[7]/td"));
-    EXPECT_EQ((std::vector<wxString>{U("进程空闲任务"), U("假")}), chinese.Contents("/html/body/table[2]/tbody/tr[8]/td"));
+    EXPECT_EQ((std::vector<wxString>{U("系统调节"), U("是")}), chinese.Contents("/html/body/table[2]/tbody/tr[7]/td"));
+    EXPECT_EQ((std::vector<wxString>{U("进程空闲任务"), U("否")}), chinese.Contents("/html/body/table[2]/tbody/tr[8]/td"));
 
     const Report english = Build(kLanguageEnglishUs);
     EXPECT_EQ((std::vector<wxString>{"Scores  ", "Office Productivity", "Own Scenario", "TK 2014 Overall Rating"}),
