@@ -4,11 +4,13 @@
 #include "SysDesController.h"
 #include "SystemSummary.h"
 #include "ToolOutput.h"
+#include "UserInstallation.h"
 #include "VerbArguments.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -24,6 +26,20 @@ wxString LibraryInBuildTree()
     return library.FileExists() ? library.GetFullPath() : wxString();
 }
 
+// Installed with the package and given no installation, the library is the
+// packaged benchmark's.
+wxString LibraryOfThePackage()
+{
+    if (wxGetEnv("BENCHMARK_DIR", nullptr))
+        return wxString();
+    const std::filesystem::path packaged = UserInstallation::FindPackagedForThisProgram();
+    if (packaged.empty())
+        return wxString();
+    const std::filesystem::path library = packaged / "bin" / SysDesController::kLibraryName;
+    const wxString name(library.c_str(), *wxConvFileName);
+    return wxFileName::FileExists(name) ? name : wxString();
+}
+
 } // namespace
 
 wxString SysinfoVerb::Name() const { return "sysinfo"; }
@@ -33,7 +49,8 @@ wxString SysinfoVerb::Synopsis() const
 }
 wxString SysinfoVerb::Summary() const
 {
-    return "collect the description of this machine (libsiw.so beside the program, or FILE) and print it, "
+    return "collect the description of this machine (libsiw.so beside the program, of the installation, or FILE) "
+           "and print it, "
            "or with --summary the facts the result browser shows, or with --calibration write it, signed and "
            "dated (default today), as the description of the machine an installation is calibrated on";
 }
@@ -65,6 +82,8 @@ int SysinfoVerb::Run(const std::vector<wxString>& arguments)
         controller.SetLibraryPath(wxFileName(library).GetAbsolutePath());
     } else if (const wxString built = LibraryInBuildTree(); !built.empty()) {
         controller.SetLibraryPath(built);
+    } else if (const wxString packaged = LibraryOfThePackage(); !packaged.empty()) {
+        controller.SetLibraryPath(packaged);
     }
     if (!controller.QuerySysDesc(true)) {
         PrintError(Name(), "the system description could not be collected (run with --verbose for details)");
