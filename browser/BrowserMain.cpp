@@ -25,10 +25,7 @@ constexpr char kUsage[] =
 int main(int argc, char** argv)
 {
     // Before the toolkit, which needs a display, starts.
-    const InformationRequest::Kind request = InformationRequest::Find(argc, argv);
-    if (request != InformationRequest::Kind::kNone) {
-        InformationRequest::Answer(request, ResultBrowserApp::kAppName, kUsage);
+    if (InformationRequest::AnswerIfAsked(argc, argv, ResultBrowserApp::kAppName, [] { return wxString(kUsage); }))
         return 0;
-    }
     return wxEntry(argc, argv);
 }

@@ -32,3 +32,13 @@ void InformationRequest::Answer(Kind kind, const wxString& displayName, const wx
     std::fwrite(bytes.data(), 1, bytes.length(), stdout);
     std::fflush(stdout);
 }
+
+bool InformationRequest::AnswerIfAsked(int argc, char** argv, const wxString& displayName,
+                                       const std::function<wxString()>& usage)
+{
+    const Kind kind = Find(argc, argv);
+    if (kind == Kind::kNone)
+        return false;
+    Answer(kind, displayName, kind == Kind::kHelp ? usage() : wxString());
+    return true;
+}

@@ -1,11 +1,10 @@
 #include "DetachedProgram.h"
 
-#include "AnsiCodePage.h"
+#include "ArgumentVector.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,13 +34,7 @@ bool StartDetached(const std::vector<wxString>& arguments, wxString& error)
         error = "no program given";
         return false;
     }
-    std::vector<std::string> words;
-    for (const wxString& argument : arguments)
-        words.push_back(NativeFileName(argument));
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    ArgumentVector argv(arguments);
 
     // The program's end of the pipe closes on exec: nothing read means it started.
     int report[2];
@@ -55,7 +48,7 @@ bool StartDetached(const std::vector<wxString>& arguments, wxString& error)
         ::setsid();
         const pid_t program = ::fork();
         if (program == 0)
-            BecomeProgram(argv.data(), report[1]);
+            BecomeProgram(argv.Get(), report[1]);
         if (program < 0) {
             const int reason = errno;
             (void)!::write(report[1], &reason, sizeof reason);

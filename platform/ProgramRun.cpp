@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "ArgumentVector.h"
+
 #include <wx/log.h>
 
 #include <algorithm>
@@ -52,13 +54,7 @@ ProgramResult RunProgramAndWait(const std::vector<wxString>& arguments, bool cap
         wxLogError("%s: no program to run", "RunProgramAndWait");
         return result;
     }
-    std::vector<std::string> words;
-    for (const wxString& argument : arguments)
-        words.emplace_back(argument.fn_str());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    ArgumentVector argv(arguments);
 
     int pipeEnds[2] = {-1, -1};
     if (captureOutput && pipe2(pipeEnds, O_CLOEXEC) != 0) {
@@ -70,7 +66,7 @@ ProgramResult RunProgramAndWait(const std::vector<wxString>& arguments, bool cap
     if (captureOutput)
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawnp(&pid, argv.Program(), &actions, nullptr, argv.Get(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (captureOutput)
         close(pipeEnds[1]);

@@ -44,11 +44,8 @@ wxString ForTerminal(const wxString& usage)
 int main(int argc, char** argv)
 {
     // Before the toolkit, which needs a display, starts.
-    const InformationRequest::Kind request = InformationRequest::Find(argc, argv);
-    if (request != InformationRequest::Kind::kNone) {
-        CommandLine commandLine;
-        InformationRequest::Answer(request, GetProductName(), ForTerminal(commandLine.GetUsageText()) + kHelpFooter);
+    const auto usage = [] { return ForTerminal(CommandLine().GetUsageText()) + kHelpFooter; };
+    if (InformationRequest::AnswerIfAsked(argc, argv, GetProductName(), usage))
         return 0;
-    }
     return wxEntry(argc, argv);
 }

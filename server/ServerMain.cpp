@@ -28,10 +28,7 @@ constexpr char kUsage[] =
 int main(int argc, char** argv)
 {
     // Before the toolkit, which needs a display, starts.
-    const InformationRequest::Kind request = InformationRequest::Find(argc, argv);
-    if (request != InformationRequest::Kind::kNone) {
-        InformationRequest::Answer(request, GetProductName() + " Server", kUsage);
+    if (InformationRequest::AnswerIfAsked(argc, argv, GetProductName() + " Server", [] { return wxString(kUsage); }))
         return 0;
-    }
     return wxEntry(argc, argv);
 }

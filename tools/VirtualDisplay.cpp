@@ -1,11 +1,10 @@
 #include "VirtualDisplay.h"
 
-#include "AnsiCodePage.h"
+#include "ArgumentVector.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <unistd.h>
 
 namespace {
@@ -28,15 +27,12 @@ wxString VirtualDisplay::RunAgainOnOne(const std::vector<wxString>& arguments)
     if (length <= 0)
         return "cannot find this program";
     self[length] = '\0';
-    std::vector<std::string> words = {"xvfb-run", "--auto-servernum", "--server-args=-screen 0 1280x1024x24", self};
-    for (const wxString& argument : arguments)
-        words.push_back(NativeFileName(argument));
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<wxString> words = {"xvfb-run", "--auto-servernum", "--server-args=-screen 0 1280x1024x24",
+                                   wxString(self, *wxConvFileName)};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    ArgumentVector argv(words);
     ::setenv(kOwnDisplaySetting, "1", 1);
-    ::execvp(argv[0], argv.data());
+    ::execvp(argv.Program(), argv.Get());
     const int reason = errno;
     ::unsetenv(kOwnDisplaySetting);
     return reason == ENOENT ? wxString("xvfb-run is not installed (apt-get install xvfb xauth)")

@@ -4,6 +4,7 @@
 // reported and does not stop the others.
 
 #include "CommandRun.h"
+#include "ResultsFiles.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 #include "TestPaths.h"
@@ -32,18 +33,6 @@ std::string ReadFile(const fs::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<fs::path> ResultsFilesBelow(const fs::path& folder)
-{
-    std::vector<fs::path> files;
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored)) {
-        if (it->path().extension() == ".fdr")
-            files.push_back(it->path());
-    }
-    return files;
 }
 
 // The committed local inventory with a third host whose run is given an

@@ -10,6 +10,7 @@
 
 #include "ChildProcess.h"
 #include "CommandRun.h"
+#include "ResultsFiles.h"
 #include "TempDir.h"
 #include "TestPaths.h"
 
@@ -74,18 +75,6 @@ std::vector<fs::path> PackageFiles(const std::string& deb)
     for (const std::string& line : Lines(RunCommand("{ dpkg-deb --fsys-tarfile " + ShellQuote(deb) + " | tar -t; }").out)) {
         if (!line.empty() && line.back() != '/')
             files.emplace_back(line.substr(line.find('/')));
-    }
-    return files;
-}
-
-std::vector<fs::path> ResultsFilesBelow(const fs::path& folder)
-{
-    std::vector<fs::path> files;
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
-         it.increment(ignored)) {
-        if (it->path().extension() == ".fdr")
-            files.push_back(it->path());
     }
     return files;
 }
