@@ -37,12 +37,19 @@ void RunStatistics::SummariseOverall(const ResultsFile& results)
 
 void RunStatistics::SummariseSpeed(const ResultsFile& results)
 {
+    std::vector<double> times;
     for (const ResultsFile::SpeedProbe& probe : results.GetSpeedProbes()) {
         if (probe.seconds <= 0)
             continue;
         ++m_speed.probes;
         m_speed.fastest = m_speed.fastest < 0 ? probe.seconds : std::min(m_speed.fastest, probe.seconds);
         m_speed.slowest = std::max(m_speed.slowest, probe.seconds);
+        times.push_back(probe.seconds);
+    }
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        const size_t middle = times.size() / 2;
+        m_speed.median = times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
     }
     if (m_speed.probes < 2)
         return;
@@ -152,13 +159,40 @@ wxString RunStatistics::HalfWidthText(double halfWidthPercent)
     return wxString::FromCDouble(halfWidthPercent, 1);
 }
 
+wxString RunStatistics::IntervalSuffix(double halfWidthPercent, int count)
+{
+    if (halfWidthPercent < 0 || count < 2)
+        return wxString();
+    return wxString::FromUTF8("\u00b1 ") + HalfWidthText(halfWidthPercent)
+           + wxString::Format(" %% (95 %%, n = %d)", count);
+}
+
 wxString RunStatistics::IntervalText(double rating, double halfWidthPercent, int count)
 {
     const wxString value = wxString::FromCDouble(rating, 2);
-    if (rating < 0 || halfWidthPercent < 0 || count < 2)
+    const wxString interval = IntervalSuffix(halfWidthPercent, count);
+    if (rating < 0 || interval.empty())
         return value;
-    return value + wxString::FromUTF8(" \u00b1 ") + HalfWidthText(halfWidthPercent)
-           + wxString::Format(" %% (95 %%, n = %d)", count);
+    return value + " " + interval;
+}
+
+wxString RunStatistics::SecondsText(double seconds)
+{
+    return wxString::FromCDouble(seconds, 3);
+}
+
+wxString RunStatistics::ChangeText(double changePercent)
+{
+    return wxString::FromCDouble(changePercent, 1);
+}
+
+wxString RunStatistics::TargetText(double percent)
+{
+    // The file keeps two decimals; the zeros a person did not type go.
+    wxString text = wxString::FromCDouble(percent, 2);
+    while (text.Contains(".") && (text.EndsWith("0") || text.EndsWith(".")))
+        text.RemoveLast();
+    return text;
 }
 
 const RunStatistics::Scenario* RunStatistics::Find(const wxString& name) const

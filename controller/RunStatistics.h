@@ -52,6 +52,7 @@ public:
         int probes = 0;
         double fastest = -1.0;  // seconds
         double slowest = -1.0;
+        double median = -1.0;  // the typical probe of the run
         double changePercent = -1.0;  // slowest over fastest, less 100 %; -1 with fewer than two probes
         bool changed = false;
     };
@@ -85,9 +86,18 @@ public:
 
     // "1017.55 ± 1.8 % (95 %, n = 5)"; "1017.55" alone when no interval exists.
     static wxString IntervalText(double rating, double halfWidthPercent, int count);
+    // The interval without its rating, "± 1.8 % (95 %, n = 5)"; empty when
+    // no interval exists.
+    static wxString IntervalSuffix(double halfWidthPercent, int count);
     // The half-width alone, "1.8": one decimal, as far as a handful of
     // iterations can say.
     static wxString HalfWidthText(double halfWidthPercent);
+    // A probe's time in seconds, "0.212": the probe is timed to the millisecond.
+    static wxString SecondsText(double seconds);
+    // How far the probes of a run lie apart, "5.2" (percent, one decimal).
+    static wxString ChangeText(double changePercent);
+    // A precision target as it was asked for: "2", "1.5", "0.25".
+    static wxString TargetText(double percent);
 
 private:
     static void Summarise(Scenario& scenario);

@@ -199,3 +199,37 @@ TEST(PrecisionCheckTest, StopsOnlyAfterThreeIterationsWithinTheTarget)
         EXPECT_EQ(outcome.byScenarios, c.byScenarios) << c.description;
     }
 }
+
+// The probe time a comparison shows: the middle of the run's probes, which
+// one slow probe does not move.
+TEST(RunStatisticsTest, TheTypicalProbeIsTheMedian)
+{
+    const struct {
+        std::vector<double> probes;
+        double median;
+    } cases[] = {
+        {{0.300, 0.600, 0.305}, 0.305},
+        {{0.300, 0.600, 0.310, 0.320}, 0.315},
+        {{0.300}, 0.300},
+        {{}, -1.0},
+    };
+    for (const auto& c : cases) {
+        ResultsFile results;
+        for (size_t i = 0; i < c.probes.size(); ++i)
+            results.AddSpeedProbe(static_cast<int>(i), c.probes[i]);
+        const RunStatistics statistics(results);
+        EXPECT_DOUBLE_EQ(statistics.GetMachineSpeed().median, c.median) << c.probes.size() << " probes";
+    }
+}
+
+TEST(RunStatisticsTest, FiguresKeepThePrecisionTheyWereMeasuredWith)
+{
+    EXPECT_EQ(RunStatistics::IntervalSuffix(1.84, 5), wxString::FromUTF8("\u00b1 1.8 % (95 %, n = 5)"));
+    EXPECT_EQ(RunStatistics::IntervalSuffix(-1, 5), "");
+    EXPECT_EQ(RunStatistics::IntervalSuffix(0.0, 1), "");
+    EXPECT_EQ(RunStatistics::SecondsText(0.21049), "0.210");
+    EXPECT_EQ(RunStatistics::ChangeText(3.049), "3.0");
+    // A target is shown as it was asked for.
+    for (const auto& [target, text] : {std::pair{2.0, "2"}, {1.5, "1.5"}, {0.25, "0.25"}, {10.0, "10"}})
+        EXPECT_EQ(RunStatistics::TargetText(target), text) << target;
+}
