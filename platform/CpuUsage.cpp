@@ -3,7 +3,6 @@
 #include "SystemFiles.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,20 +13,6 @@
 #include <sstream>
 
 namespace {
-
-// One read of a small kernel file (they are generated whole on each read).
-std::string ReadAll(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::string();
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(got));
-    close(fd);
-    return text;
-}
 
 uint64_t MonotonicNs()
 {
@@ -121,7 +106,7 @@ uint64_t CpuUsage::DescendantTicks(pid_t root)
         uint64_t ticks = 0;
         pid_t parent = 0;
         // Running descendants' own children are counted when they are walked.
-        if (ParseProcessStat(ReadAll(ProcPath(std::string(entry->d_name) + "/stat")), true, ticks, parent))
+        if (ParseProcessStat(SystemFiles::Text(ProcPath(std::string(entry->d_name) + "/stat")), true, ticks, parent))
             processes[static_cast<pid_t>(pid)] = {parent, ticks};
     }
     closedir(folder);
@@ -147,8 +132,8 @@ CpuUsage::Sample CpuUsage::Take()
     sample.wallNs = MonotonicNs();
     uint64_t own = 0;
     pid_t parent = 0;
-    if (!ParseStat(ReadAll(ProcPath("stat")), sample.busyTicks, sample.processors)
-        || !ParseProcessStat(ReadAll(ProcPath("self/stat")), true, own, parent))
+    if (!ParseStat(SystemFiles::Text(ProcPath("stat")), sample.busyTicks, sample.processors)
+        || !ParseProcessStat(SystemFiles::Text(ProcPath("self/stat")), true, own, parent))
         return sample;
     sample.ownTicks = own + DescendantTicks(getpid());
     sample.valid = true;
