@@ -79,16 +79,29 @@ protected:
         ASSERT_TRUE(results.AddResultItem(std::move(item)));
     }
 
+    // The settings of a run of this project over that many iterations.
+    static void Describe(ResultsFile& results, const wxString& project, int iterations, bool complete)
+    {
+        results.SetBenchmark("Tarvik 2014");
+        results.SetVersion("1.5.1.47");
+        results.SetBitness("64");
+        results.SetProjectName(project);
+        results.SetIterationCount(iterations);
+        results.SetValid(complete);
+    }
+
+    std::string Save(const std::string& fileName, ResultsFile& results)
+    {
+        const std::string file = m_root.File(fileName);
+        EXPECT_TRUE(results.Save(file));
+        return file;
+    }
+
     // speed scales every score; withSystem stores a system description naming the processor.
     std::string SaveRun(const std::string& fileName, bool complete, double speed = 1.0, bool withSystem = false)
     {
         ResultsFile results;
-        results.SetBenchmark("Tarvik 2014");
-        results.SetVersion("1.5.1.47");
-        results.SetBitness("64");
-        results.SetProjectName(wxString::FromUTF8(kProject));
-        results.SetIterationCount(3);
-        results.SetValid(complete);
+        Describe(results, wxString::FromUTF8(kProject), 3, complete);
         results.SetCompletionDate(wxDateTime(2, wxDateTime::Jun, 2014, 18, 5, 0));
         const double office[] = {1000, 1100, 1200};
         for (int iteration = 1; iteration <= 3; ++iteration) {
@@ -108,9 +121,7 @@ protected:
             EXPECT_TRUE(sysinfo.ParseFile((SourceRoot() / "tests/sysdesc/fixtures/report-newest.xml").string(), false));
             results.SetSysInfo(sysinfo.NodeToText(sysinfo.GetRoot()));
         }
-        const std::string file = m_root.File(fileName);
-        EXPECT_TRUE(results.Save(file));
-        return file;
+        return Save(fileName, results);
     }
 
     // A finished run of OP and MC with the given scores per iteration, and
@@ -126,12 +137,7 @@ protected:
     std::string SaveShapedRun(const std::string& fileName, const RunShape& shape)
     {
         ResultsFile results;
-        results.SetBenchmark("Tarvik 2014");
-        results.SetVersion("1.5.1.47");
-        results.SetBitness("64");
-        results.SetProjectName("Shaped");
-        results.SetIterationCount(static_cast<int>(shape.office.size()));
-        results.SetValid(true);
+        Describe(results, "Shaped", static_cast<int>(shape.office.size()), true);
         for (size_t i = 0; i < shape.office.size(); ++i) {
             Add(results, "Office Productivity", 0, static_cast<int>(i + 1), shape.office[i]);
             Add(results, "Media Creation", 1, static_cast<int>(i + 1), shape.media[i]);
@@ -143,12 +149,7 @@ protected:
             results.AddSpeedProbe(static_cast<int>(i), shape.probes[i]);
         EXPECT_TRUE(results.GenerateScenarioScores(m_groups));
         EXPECT_TRUE(results.GenerateOverallScore(m_groups));
-        Xml2Document sysinfo;
-        EXPECT_TRUE(sysinfo.ParseFile((SourceRoot() / "tests/sysdesc/fixtures/report-newest.xml").string(), false));
-        results.SetSysInfo(sysinfo.NodeToText(sysinfo.GetRoot()));
-        const std::string file = m_root.File(fileName);
-        EXPECT_TRUE(results.Save(file));
-        return file;
+        return Save(fileName, results);
     }
 
     // A python3 check over the tool's stdout, as another tool would read it.
@@ -373,9 +374,6 @@ TEST_F(ResultsVerbTest, ShowGivesTheProbeTimesAndSaysWhenTheMachinesSpeedChanged
 // one, and what a run does not have is null (JSON) or empty (CSV).
 TEST_F(ResultsVerbTest, ExportsCarryTheIntervalsThePrecisionTargetAndTheProbes)
 {
-    const RunShape precise{.office = {1000, 1100, 1200}, .media = {4000, 4000, 4000}, .precisionTarget = 2,
-                           .maxIterations = 8, .probes = {0.200, 0.300, 0.210, 0.220}};
-    const RunShape single{.office = {1000}, .media = {4000}};
     const std::string json = Python("quality.py", R"(import json, sys
 d = json.load(sys.stdin)
 print(list(d)[-4:], list(d["scenarios"][0])[-3:])
@@ -385,20 +383,6 @@ print(d["precision"])
 s = d["speed"]
 print([p["seconds"] for p in s["probes"]], s["median"], s["fastest"], s["slowest"], s["change"], s["changed"])
 )");
-    const CommandOutcome full = RunToolThrough(
-        "results export --format json " + SaveShapedRun("precise.fdr", precise), json);
-    ASSERT_EQ(full.exitCode, 0) << full.err;
-    EXPECT_EQ(full.out, "['scenarios', 'overall', 'precision', 'speed'] ['iterations', 'halfwidth', 'n']\n"
-                        "[(22.6, 3), (0.0, 3)] 11.3 3 [2000.0, 2097.62, 2190.89]\n"
-                        "{'target': 2, 'maxiterations': 8, 'iterations': 3, 'reached': False}\n"
-                        "[0.2, 0.3, 0.21, 0.22] 0.215 0.2 0.3 50.0 True\n");
-    const CommandOutcome bare = RunToolThrough("results export --format json " + SaveShapedRun("single.fdr", single), json);
-    ASSERT_EQ(bare.exitCode, 0) << bare.err;
-    EXPECT_EQ(bare.out, "['scenarios', 'overall', 'precision', 'speed'] ['iterations', 'halfwidth', 'n']\n"
-                        "[(None, 1), (None, 1)] None 1 [2000.0]\n"
-                        "{'target': None, 'maxiterations': None, 'iterations': 1, 'reached': None}\n"
-                        "[] None None None None None\n");
-
     const std::string csv = Python("quality-csv.py", R"(import csv, sys
 rows = list(csv.reader(sys.stdin))[1:]
 kinds = []
@@ -409,27 +393,52 @@ print(kinds)
 print([r[1:] for r in rows if r[0] in ("halfwidth", "n", "iterationrating", "overallhalfwidth", "overalln")])
 print([r[1:] for r in rows if r[0] in ("precision", "speedprobe", "speed")])
 )");
-    const CommandOutcome records = RunToolThrough("results export --format csv " + m_root.File("precise.fdr"), csv);
-    ASSERT_EQ(records.exitCode, 0) << records.err;
-    EXPECT_EQ(records.out,
-              "['header', 'score', 'rating', 'cv', 'min', 'max', 'unstable', 'disturbed', 'overall', 'halfwidth', "
-              "'n', 'iterationrating', 'overallhalfwidth', 'overalln', 'precision', 'speedprobe', 'speed']\n"
-              "[['Office Productivity', '', '22.6'], ['Office Productivity', '', '3'], ['Media Creation', '', '0.0'], "
-              "['Media Creation', '', '3'], ['', '1', '2000.00'], ['', '2', '2097.62'], ['', '3', '2190.89'], "
-              "['', '', '11.3'], ['', '', '3']]\n"
-              "[['target', '', '2'], ['maxiterations', '', '8'], ['iterations', '', '3'], ['reached', '', 'false'], "
-              "['', '0', '0.200'], ['', '1', '0.300'], ['', '2', '0.210'], ['', '3', '0.220'], "
-              "['median', '', '0.215'], ['fastest', '', '0.200'], ['slowest', '', '0.300'], ['change', '', '50.0'], "
-              "['changed', '', 'true']]\n");
-    const CommandOutcome empty = RunToolThrough("results export --format csv " + m_root.File("single.fdr"), csv);
-    ASSERT_EQ(empty.exitCode, 0) << empty.err;
-    EXPECT_EQ(empty.out,
-              "['header', 'score', 'rating', 'cv', 'min', 'max', 'unstable', 'disturbed', 'overall', 'halfwidth', "
-              "'n', 'iterationrating', 'overallhalfwidth', 'overalln', 'precision', 'speed']\n"
-              "[['Office Productivity', '', ''], ['Office Productivity', '', '1'], ['Media Creation', '', ''], "
-              "['Media Creation', '', '1'], ['', '1', '2000.00'], ['', '', ''], ['', '', '1']]\n"
-              "[['target', '', ''], ['maxiterations', '', ''], ['iterations', '', '1'], ['reached', '', ''], "
-              "['median', '', ''], ['fastest', '', ''], ['slowest', '', ''], ['change', '', ''], ['changed', '', '']]\n");
+    const struct {
+        const char* name;
+        RunShape shape;
+        const char* json;
+        const char* csv;
+    } cases[] = {
+        {"a precision target and probes over three iterations",
+         {.office = {1000, 1100, 1200}, .media = {4000, 4000, 4000}, .precisionTarget = 2, .maxIterations = 8,
+          .probes = {0.200, 0.300, 0.210, 0.220}},
+         "['scenarios', 'overall', 'precision', 'speed'] ['iterations', 'halfwidth', 'n']\n"
+         "[(22.6, 3), (0.0, 3)] 11.3 3 [2000.0, 2097.62, 2190.89]\n"
+         "{'target': 2, 'maxiterations': 8, 'iterations': 3, 'reached': False}\n"
+         "[0.2, 0.3, 0.21, 0.22] 0.215 0.2 0.3 50.0 True\n",
+         "['header', 'score', 'rating', 'cv', 'min', 'max', 'unstable', 'disturbed', 'overall', 'halfwidth', "
+         "'n', 'iterationrating', 'overallhalfwidth', 'overalln', 'precision', 'speedprobe', 'speed']\n"
+         "[['Office Productivity', '', '22.6'], ['Office Productivity', '', '3'], ['Media Creation', '', '0.0'], "
+         "['Media Creation', '', '3'], ['', '1', '2000.00'], ['', '2', '2097.62'], ['', '3', '2190.89'], "
+         "['', '', '11.3'], ['', '', '3']]\n"
+         "[['target', '', '2'], ['maxiterations', '', '8'], ['iterations', '', '3'], ['reached', '', 'false'], "
+         "['', '0', '0.200'], ['', '1', '0.300'], ['', '2', '0.210'], ['', '3', '0.220'], "
+         "['median', '', '0.215'], ['fastest', '', '0.200'], ['slowest', '', '0.300'], ['change', '', '50.0'], "
+         "['changed', '', 'true']]\n"},
+        {"one iteration with neither",
+         {.office = {1000}, .media = {4000}},
+         "['scenarios', 'overall', 'precision', 'speed'] ['iterations', 'halfwidth', 'n']\n"
+         "[(None, 1), (None, 1)] None 1 [2000.0]\n"
+         "{'target': None, 'maxiterations': None, 'iterations': 1, 'reached': None}\n"
+         "[] None None None None None\n",
+         "['header', 'score', 'rating', 'cv', 'min', 'max', 'unstable', 'disturbed', 'overall', 'halfwidth', "
+         "'n', 'iterationrating', 'overallhalfwidth', 'overalln', 'precision', 'speed']\n"
+         "[['Office Productivity', '', ''], ['Office Productivity', '', '1'], ['Media Creation', '', ''], "
+         "['Media Creation', '', '1'], ['', '1', '2000.00'], ['', '', ''], ['', '', '1']]\n"
+         "[['target', '', ''], ['maxiterations', '', ''], ['iterations', '', '1'], ['reached', '', ''], "
+         "['median', '', ''], ['fastest', '', ''], ['slowest', '', ''], ['change', '', ''], "
+         "['changed', '', '']]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string run = SaveShapedRun("run.fdr", c.shape);
+        const CommandOutcome asJson = RunToolThrough("results export --format json " + run, json);
+        ASSERT_EQ(asJson.exitCode, 0) << asJson.err;
+        EXPECT_EQ(asJson.out, c.json);
+        const CommandOutcome asCsv = RunToolThrough("results export --format csv " + run, csv);
+        ASSERT_EQ(asCsv.exitCode, 0) << asCsv.err;
+        EXPECT_EQ(asCsv.out, c.csv);
+    }
 }
 
 TEST_F(ResultsVerbTest, JsonExportParsesAndCarriesTheSameData)
@@ -656,7 +665,8 @@ for r in rows[1:]:
     EXPECT_EQ(csv.out, "['file', 'project', 'processor', 'completiondate', 'verified', 'valid', 'errorcode', "
                        "'kind', 'name', 'rating', 'ratio', 'spread', 'halfwidth', 'n', 'verdict', 'probemedian', "
                        "'probes', 'speedchange', 'speedchanged']\n"
-                       "reference.fdr True ['scenario', 'Office Productivity', '1100.00', '1.000', '9.1'] 22.6,3,,,0,,\n"
+                       "reference.fdr True ['scenario', 'Office Productivity', '1100.00', '1.000', '9.1'] "
+                       "22.6,3,,,0,,\n"
                        "reference.fdr True ['scenario', 'Media Creation', '4000.00', '1.000', '0.0'] 0.0,3,,,0,,\n"
                        "reference.fdr True ['overall', '', '2097.62', '1.000', ''] 11.3,3,,,0,,\n"
                        "failed.fdr True ['scenario', 'Office Productivity', '', '', '9.1'] 22.6,3,,,0,,\n"
@@ -685,13 +695,13 @@ TEST_F(ResultsCompareTest, EachRatioSaysWhetherItIsWithinNoiseOrSignificant)
         const char* media;
         const char* overall;
     } cases[] = {
-        {"the same machine again", {.office = {1100, 1000, 1200}, .media = {4000, 4000, 4000}}, "x1.00 within noise", "x1.00 within noise",
-         "x1.00 within noise"},
-        {"a machine 30 % faster", {.office = {1300, 1430, 1560}, .media = {5200, 5200, 5200}}, "x1.30 significant", "x1.30 significant",
-         "x1.30 significant"},
+        {"the same machine again", {.office = {1100, 1000, 1200}, .media = {4000, 4000, 4000}},
+         "x1.00 within noise", "x1.00 within noise", "x1.00 within noise"},
+        {"a machine 30 % faster", {.office = {1300, 1430, 1560}, .media = {5200, 5200, 5200}},
+         "x1.30 significant", "x1.30 significant", "x1.30 significant"},
         // Office Productivity is 10 % faster, well inside its spread of 9 % an iteration.
-        {"Office Productivity 10 % faster", {.office = {1100, 1210, 1320}, .media = {4000, 4000, 4000}}, "x1.10 within noise",
-         "x1.00 within noise", "x1.05 within noise"},
+        {"Office Productivity 10 % faster", {.office = {1100, 1210, 1320}, .media = {4000, 4000, 4000}},
+         "x1.10 within noise", "x1.00 within noise", "x1.05 within noise"},
         {"one iteration", {.office = {1300}, .media = {5200}}, "x1.18", "x1.30", "x1.24"},
     };
     const RunShape reference{
