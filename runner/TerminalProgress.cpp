@@ -200,9 +200,12 @@ TerminalProgress::Parts TerminalProgress::Describe(const Position& position, dou
         parts.iteration = {"conditioning", "conditioning", "cond."};
     } else {
         const wxString count = wxString::Format("%d/%d", position.iteration, position.iterations);
-        parts.iteration = {atMost ? wxString::Format("iteration %d of at most %d", position.iteration, position.iterations)
-                                  : "iteration " + count,
-                           "iteration " + count, count};
+        if (atMost)
+            parts.iteration = {wxString::Format("iteration %d of at most %d", position.iteration, position.iterations),
+                               wxString::Format("iteration %d of max %d", position.iteration, position.iterations),
+                               count};
+        else
+            parts.iteration = {"iteration " + count, "iteration " + count, count};
     }
     const wxString scenario = m_currentScenario.empty() ? position.step : m_currentScenario;
     parts.scenario = {scenario};
@@ -212,7 +215,7 @@ TerminalProgress::Parts TerminalProgress::Describe(const Position& position, dou
     parts.elapsed = {Duration(now - m_started) + " elapsed", wxString()};
     const double left = SecondsLeft(position, now);
     if (left < 0)
-        parts.left = {"time left not known yet", "? left"};
+        parts.left = {"time left not known yet", "time left ?"};
     else if (atMost)
         parts.left = {"at most " + Duration(left) + " left", "max " + Duration(left) + " left"};
     else

@@ -78,9 +78,9 @@ private:
     using PartForms = std::vector<wxString> Parts::*;
     // Where the line is too wide for the terminal, the least important part
     // is shortened first: each entry takes one part to its next shorter form.
-    static constexpr PartForms kShortenings[] = {&Parts::target,    &Parts::elapsed, &Parts::target,
-                                                 &Parts::iteration, &Parts::section, &Parts::left,
-                                                 &Parts::done,      &Parts::iteration};
+    static constexpr PartForms kShortenings[] = {&Parts::target, &Parts::elapsed,   &Parts::section,
+                                                 &Parts::target, &Parts::iteration, &Parts::left,
+                                                 &Parts::done,   &Parts::iteration};
 
     // The line with each part in the form the first `shortenings` entries of
     // the table give it.
