@@ -54,7 +54,9 @@ void RunStatistics::SummariseSpeed(const ResultsFile& results)
     if (m_speed.probes < 2)
         return;
     m_speed.changePercent = 100.0 * (m_speed.slowest / m_speed.fastest - 1.0);
-    m_speed.changed = m_speed.changePercent > kSpeedChangePercent;
+    // Decided on the figure as shown (one decimal), so that "3.0 %" is never
+    // called a change because of the last bits of a division.
+    m_speed.changed = std::round(m_speed.changePercent * 10.0) / 10.0 > kSpeedChangePercent;
 }
 
 void RunStatistics::Summarise(Scenario& scenario)

@@ -653,6 +653,8 @@ wxString StandAloneApp::GetExecutableFullPath()
 
 void StandAloneApp::OnStop(wxCommandEvent&)
 {
+    if (m_terminal)
+        m_terminal->Finish();
     m_controller->Abort();
     if (m_hud != nullptr)
         m_hud->SlideOut();
@@ -758,10 +760,11 @@ void StandAloneApp::ReportProgressOnTerminal(const StatusEvent& event)
 
 void StandAloneApp::PrintResultsTable(const wxString& resultsFile)
 {
-    if (resultsFile.empty() || !wxFileName::FileExists(resultsFile))
-        return;
+    // The progress line ends here also when the run left no results file.
     if (m_terminal)
         m_terminal->Finish();
+    if (resultsFile.empty() || !wxFileName::FileExists(resultsFile))
+        return;
     // The table of "results show", from the tool beside this program.
     const wxString tool = wxFileName(GetExecutableFullPath()).GetPath() + "/tarvik2014-tool";
     if (!wxFileName::IsFileExecutable(tool))

@@ -152,6 +152,7 @@ TEST(RunStatisticsTest, SpeedProbesFarApartMeanTheMachineChanged)
     const Case cases[] = {
         {{0.300, 0.304, 0.302}, false, "1.3"},
         {{0.300, 0.310}, true, "3.3"},
+        {{0.200, 0.206}, false, "3.0"},  // 3 % as shown: not above it
         {{0.300, 0.600, 0.305}, true, "100.0"},  // a processor quota of half a core
         {{0.300}, false, "-1.0"},
     };
@@ -159,7 +160,8 @@ TEST(RunStatisticsTest, SpeedProbesFarApartMeanTheMachineChanged)
         ResultsFile results;
         for (size_t i = 0; i < c.probes.size(); ++i)
             results.AddSpeedProbe(static_cast<int>(i), c.probes[i]);
-        const RunStatistics::MachineSpeed& speed = RunStatistics(results).GetMachineSpeed();
+        const RunStatistics statistics(results);
+        const RunStatistics::MachineSpeed& speed = statistics.GetMachineSpeed();
         EXPECT_EQ(speed.changed, c.changed) << c.change;
         EXPECT_EQ(One(speed.changePercent), c.change);
     }
