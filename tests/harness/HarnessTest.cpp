@@ -260,7 +260,7 @@ TEST_F(HarnessTest, MessagesOfOtherKindsAreRejected)
         {0x2005, "Harness::ProcessMessage: Called with invalid message type"},
         {0x4003, "Harness::ProcessInterruptMessage: Called with invalid interrupt message type"},
         {0x20002, "Harness::ProcessBatteryMessage: Called with invalid interrupt message type"},
-        {0x1020, "Harness::ProcessRequestMessage: ActionFactory failed to create action for id 4128"},
+        {0x1021, "Harness::ProcessRequestMessage: ActionFactory failed to create action for id 4129"},
     };
     for (const auto& c : cases) {
         LogCapture log;
