@@ -262,6 +262,7 @@ void ReportBuilder::AddScores(Xml2Node& table, const Layout& layout) const
     AddRatingRow(table);
     AddIterationRows(table);
     AddVariationRow(table);
+    AddRunQualityRow(table, n + 2);
     Element(Element(table, "tr"), "td", {{"colspan", Number(n + 2)}}, kNbsp);
     AddCalibrationRow(table);
     AddChartRow(table, layout);
@@ -282,20 +283,40 @@ void ReportBuilder::AddScoreHeadingRow(Xml2Node& table) const
             "TK 2014" + m_labels.overallRating);
 }
 
+namespace {
+
+// The 95 % interval under a rating, where its run gives one.
+void AddInterval(Xml2Node cell, double halfWidthPercent, int count)
+{
+    const wxString interval = RunStatistics::IntervalSuffix(halfWidthPercent, count);
+    if (interval.empty())
+        return;
+    Element(cell, "br");
+    Element(cell, "font", {{"size", "2"}}, interval);
+}
+
+} // namespace
+
 void ReportBuilder::AddRatingRow(Xml2Node& table) const
 {
     Xml2Node row = Element(table, "tr");
     Element(Element(row, "td", {{"align", "left"}}), "b", {}, m_labels.scenarioRating);
     for (const wxString& name : ScenarioNames()) {
         Xml2Node cell = Element(row, "td", {{"align", "center"}, {"valign", "center"}});
-        Element(Element(cell, "font", {{"color", kThisSystemColour}}), "b", {},
-                Number(RoundScore(m_results.GetScenarioScore(name, 0))));
+        const double rating = m_results.GetScenarioScore(name, 0);
+        Element(Element(cell, "font", {{"color", kThisSystemColour}}), "b", {}, Number(RoundScore(rating)));
+        const RunStatistics::Scenario* statistics = m_statistics.Find(name);
+        if (rating >= 0 && statistics != nullptr)
+            AddInterval(cell, statistics->halfWidthPercent, statistics->scored);
     }
     Xml2Node overall = Element(row, "td",
                                {{"align", "center"}, {"valign", "center"},
                                 {"rowspan", Number(m_results.GetIterationCount() + 1)}});
     Element(Element(overall, "font", {{"color", kThisSystemColour}, {"size", "7"}}), "b", {},
             HasOverallRating() ? Number(OverallRating()) : wxString(kNotAvailable));
+    if (HasOverallRating())
+        AddInterval(overall, m_statistics.GetOverall().halfWidthPercent,
+                    static_cast<int>(m_statistics.GetOverall().iterations.size()));
 }
 
 void ReportBuilder::AddIterationRows(Xml2Node& table) const
@@ -349,6 +370,48 @@ void ReportBuilder::AddVariationRow(Xml2Node& table) const
             DataElement(cell, "font", {{"color", "red"}, {"size", "2"}}, " " + m_labels.unstable);
     }
     Element(row, "td", {}, kNbsp);
+}
+
+std::vector<std::pair<wxString, bool>> ReportBuilder::RunQualityNotes() const
+{
+    std::vector<std::pair<wxString, bool>> notes;
+    if (m_results.GetIterationCount() < 2)
+        notes.emplace_back(m_labels.oneIteration, false);
+    if (m_results.HasPrecisionTarget()) {
+        const bool reached = m_results.GetPrecisionReached();
+        notes.emplace_back(wxString::Format(m_labels.precisionTargetFormat,
+                                            RunStatistics::TargetText(m_results.GetPrecisionTarget()),
+                                            m_results.GetIterationCount(), m_results.GetMaxIterations(),
+                                            reached ? m_labels.targetReached : m_labels.targetNotReached),
+                           !reached);
+    }
+    const RunStatistics::MachineSpeed& speed = m_statistics.GetMachineSpeed();
+    if (speed.probes > 0)
+        notes.emplace_back(wxString::Format(m_labels.speedProbesFormat, RunStatistics::SecondsText(speed.median),
+                                            RunStatistics::SecondsText(speed.fastest),
+                                            RunStatistics::SecondsText(speed.slowest)),
+                           false);
+    if (speed.changed)
+        notes.emplace_back(wxString::Format(m_labels.speedChangedFormat, RunStatistics::ChangeText(speed.changePercent)),
+                           true);
+    return notes;
+}
+
+void ReportBuilder::AddRunQualityRow(Xml2Node& table, int columns) const
+{
+    const std::vector<std::pair<wxString, bool>> notes = RunQualityNotes();
+    if (notes.empty())
+        return;
+    Xml2Node cell = Element(Element(table, "tr"), "td", {{"colspan", Number(columns)}, {"align", "left"}});
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (i > 0)
+            Element(cell, "br");
+        const auto& [text, warns] = notes[i];
+        if (warns)
+            Element(cell, "font", {{"color", "red"}, {"size", "2"}}, text);
+        else
+            Element(cell, "font", {{"size", "2"}}, text);
+    }
 }
 
 void ReportBuilder::AddCalibrationRow(Xml2Node& table) const

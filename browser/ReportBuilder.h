@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CalibrationSystem;
@@ -63,6 +64,11 @@ private:
     void AddRatingRow(Xml2Node& table) const;
     void AddIterationRows(Xml2Node& table) const;
     void AddVariationRow(Xml2Node& table) const;
+    // The precision target, the speed probes and, after a single iteration,
+    // why no rating has an interval; no row when there is nothing to say.
+    void AddRunQualityRow(Xml2Node& table, int columns) const;
+    // Each note and whether it warns.
+    std::vector<std::pair<wxString, bool>> RunQualityNotes() const;
     // The share other work took during the scenario's iteration when that
     // disturbed it, else -1.
     double DisturbedShare(const wxString& scenario, int iteration) const;

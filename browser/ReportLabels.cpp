@@ -90,6 +90,13 @@ ReportLabels ReportLabels::English()
     l.variation = "Variation";
     l.unstable = "unstable";
     l.disturbed = "disturbed";
+    l.oneIteration = "One iteration gives no confidence interval: run with -i 2 or more, or with --precision "
+                     "PERCENT, to get one.";
+    l.precisionTargetFormat = U("Precision target: \u00b1 %s %% (95 %%); %d of at most %d iterations made; %s");
+    l.targetReached = "reached";
+    l.targetNotReached = "precision target not reached";
+    l.speedProbesFormat = "Machine speed probe: median %s s, fastest %s s, slowest %s s";
+    l.speedChangedFormat = "machine speed changed (%s %%)";
     l.date = "Date";
     l.cpuGovernor = "CPU Governor";
     l.energyPreference = "Energy Preference";
@@ -164,6 +171,14 @@ ReportLabels ReportLabels::German()
     l.variation = "Streuung";
     l.unstable = "instabil";
     l.disturbed = U("gest\xc3\xb6rt");
+    l.oneIteration = U("Eine Iteration ergibt kein Konfidenzintervall: F\xc3\xbchren Sie den Test mit -i 2 oder mehr "
+                       "oder mit --precision PROZENT aus, um eines zu erhalten.");
+    l.precisionTargetFormat = U("Genauigkeitsziel: \u00b1 %s %% (95 %%); %d von h\xc3\xb6" "chstens %d Iterationen "
+                                "durchgef\xc3\xbchrt; %s");
+    l.targetReached = "erreicht";
+    l.targetNotReached = "Genauigkeitsziel nicht erreicht";
+    l.speedProbesFormat = "Geschwindigkeitsprobe der Maschine: Median %s s, schnellste %s s, langsamste %s s";
+    l.speedChangedFormat = U("Geschwindigkeit der Maschine hat sich ge\xc3\xa4ndert (%s %%)");
     l.date = "Datum";
     l.cpuGovernor = "CPU-Taktregler";
     l.energyPreference = U("Energiepr\xc3\xa4" "ferenz");
@@ -241,6 +256,12 @@ ReportLabels ReportLabels::Chinese()
     l.variation = U("波动");
     l.unstable = U("不稳定");
     l.disturbed = U("受干扰");
+    l.oneIteration = U("一次迭代无法给出置信区间：请使用 -i 2 或更多次迭代，或使用 --precision 百分比 运行以获得区间。");
+    l.precisionTargetFormat = U("精度目标：\u00b1 %s %%（95 %%）；已完成 %d 次迭代（最多 %d 次）；%s");
+    l.targetReached = U("已达到");
+    l.targetNotReached = U("未达到精度目标");
+    l.speedProbesFormat = U("机器速度探测：中位数 %s 秒，最快 %s 秒，最慢 %s 秒");
+    l.speedChangedFormat = U("机器速度发生了变化（%s %%）");
     l.date = U("日期");
     l.cpuGovernor = U("CPU 调速器");
     l.energyPreference = U("能耗偏好");

@@ -27,6 +27,14 @@ struct ReportLabels {
     wxString variation;
     wxString unstable;
     wxString disturbed;
+    // Notes under the scores on how far the ratings can be trusted. The
+    // formats take their values in the order the English ones name them.
+    wxString oneIteration;
+    wxString precisionTargetFormat;  // target (text), iterations made, most iterations, outcome
+    wxString targetReached;
+    wxString targetNotReached;
+    wxString speedProbesFormat;  // median, fastest, slowest (seconds, as text)
+    wxString speedChangedFormat;  // change (percent, as text)
     // System table.
     wxString systemInfo;
     wxString thisSystem;

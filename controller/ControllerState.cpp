@@ -45,6 +45,13 @@ int IntFromText(const wxString& text)
     return static_cast<int>(value);
 }
 
+// A precision target; -1 (none) for a file written before there were any.
+double PrecisionFromText(const wxString& text)
+{
+    double value = -1.0;
+    return text.ToCDouble(&value) && value > 0 ? value : -1.0;
+}
+
 wxString TimestampText(const wxDateTime& when)
 {
     return when.IsValid() ? when.Format(kTimestampFormat) : wxString();
@@ -93,7 +100,7 @@ wxString ControllerState::GetDefaultFileName()
 std::span<const ControllerState::Field> ControllerState::Fields()
 {
     using S = ControllerState;
-    static const std::array<Field, 32> fields{{
+    static const std::array<Field, 36> fields{{
         {"debug", &S::m_debug},
         {"instrument", &S::m_instrument},
         {"verbose", &S::m_verbose},
@@ -126,6 +133,10 @@ std::span<const ControllerState::Field> ControllerState::Fields()
         {"measureitemindex", &S::m_measureItemIndex},
         {"timestamp", &S::m_timestamp},
         {"benchmark", &S::m_benchmark},
+        {"precision", &S::m_precision},
+        {"maxiterations", &S::m_maxIterations},
+        {"precisionreached", &S::m_precisionReached},
+        {"nextspeedprobe", &S::m_nextSpeedProbe},
     }};
     return fields;
 }
@@ -193,6 +204,8 @@ bool ControllerState::Serialize()
                     return wxString::Format("%d", value);
                 else if constexpr (std::is_same_v<Value, wxDateTime>)
                     return TimestampText(value);
+                else if constexpr (std::is_same_v<Value, double>)
+                    return wxString::FromCDouble(value, 2);
                 else
                     return ToElementText(value);
             },
@@ -230,6 +243,8 @@ bool ControllerState::Parse()
                     value = IntFromText(text);
                 else if constexpr (std::is_same_v<Value, wxDateTime>)
                     value = TimestampFromText(text);
+                else if constexpr (std::is_same_v<Value, double>)
+                    value = PrecisionFromText(text);
                 else
                     value = DecodeXmlText(text);
             },
@@ -274,6 +289,10 @@ void ControllerState::Reset()
     m_measureItemIndex = 0;
     m_timestamp = wxDateTime::Now();
     m_selectedGroups.clear();
+    m_precision = -1.0;
+    m_maxIterations = 0;
+    m_precisionReached = false;
+    m_nextSpeedProbe = 0;
 }
 
 void ControllerState::NormalizeRunOptions()

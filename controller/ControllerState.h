@@ -127,6 +127,21 @@ public:
     void SetTimestamp(const wxDateTime& value) { m_timestamp = value; }
     const wxString& GetBenchmark() const { return m_benchmark; }
     void SetBenchmark(const wxString& value) { m_benchmark = value; }
+    // A run that iterates until its overall rating is precise enough: the
+    // target (half-width of the 95 % interval, percent; -1 for a fixed number
+    // of iterations) and the most iterations it may make. Once the target is
+    // met, iteration is lowered to the iterations made and precisionreached set.
+    double GetPrecision() const { return m_precision; }
+    void SetPrecision(double value) { m_precision = value; }
+    bool HasPrecisionTarget() const { return m_precision > 0; }
+    int GetMaxIterations() const { return m_maxIterations; }
+    void SetMaxIterations(int value) { m_maxIterations = value; }
+    bool GetPrecisionReached() const { return m_precisionReached; }
+    void SetPrecisionReached(bool value) { m_precisionReached = value; }
+    // The place of the next machine-speed probe: after the iteration of that
+    // number (0: before the first measured iteration).
+    int GetNextSpeedProbe() const { return m_nextSpeedProbe; }
+    void SetNextSpeedProbe(int value) { m_nextSpeedProbe = value; }
 
     // Kept in memory only.
     const wxString& GetErrorMessage() const { return m_errorMessage; }
@@ -139,7 +154,7 @@ public:
 
 private:
     using FieldMember = std::variant<bool ControllerState::*, int ControllerState::*, wxString ControllerState::*,
-                                     wxDateTime ControllerState::*>;
+                                     wxDateTime ControllerState::*, double ControllerState::*>;
     struct Field {
         const char* element;
         FieldMember member;
@@ -179,6 +194,10 @@ private:
     int m_measureItemIndex = 0;
     wxDateTime m_timestamp;
     wxString m_benchmark;
+    double m_precision = -1.0;
+    int m_maxIterations = 0;
+    bool m_precisionReached = false;
+    int m_nextSpeedProbe = 0;
     wxArrayString m_selectedGroups;
 
     wxString m_errorMessage;

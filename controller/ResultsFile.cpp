@@ -9,6 +9,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -133,14 +134,17 @@ bool ResultsFile::AddResultItem(std::unique_ptr<ResultItem> item)
         wxLogWarning("%s: failed to add null measurement", kMethod);
         return false;
     }
-    for (const auto& existing : m_iterationItems) {
+    for (auto& existing : m_iterationItems) {
         if (!existing) {
             wxLogVerbose("%s: invalid result item", kMethod);
             continue;
         }
         if (existing->name == item->name && existing->iteration == item->iteration) {
             wxLogVerbose("%s: result already exist.", kMethod);
-            existing->score = item->score;
+            // Everything the first attempt measured (the share of other work
+            // too) belongs to it; the retry's result stands alone.
+            item->index = existing->index;
+            existing = std::move(item);
             return true;
         }
     }
@@ -169,6 +173,7 @@ bool ResultsFile::GenerateScenarioScores(const GroupRefList& /*groups*/)
     constexpr char kMethod[] = "ResultsFile::GenerateScenarioScores";
     m_overallPerformance = -1.0;
     m_overallItems.clear();
+    m_iterationRatings.clear();
     if (!m_valid) {
         wxLogVerbose("%s: cannot generate overall score for invalid results file", kMethod);
         return false;
@@ -230,6 +235,7 @@ bool ResultsFile::GenerateOverallScore(const GroupRefList& groups)
         return false;
     }
     m_overallPerformance = -1.0;
+    m_iterationRatings.clear();
     for (const GroupItem* group : groups) {
         if (group == nullptr) {
             wxLogVerbose("%s: invalid group", kMethod);
@@ -273,7 +279,58 @@ bool ResultsFile::GenerateOverallScore(const GroupRefList& groups)
         return true;
     }
     m_overallPerformance = std::pow(product, 1.0 / count);
+    m_iterationRatings = ComputeIterationRatings(groups);
     return true;
+}
+
+std::map<int, double> ResultsFile::ComputeIterationRatings(const GroupRefList& groups) const
+{
+    struct Product {
+        double product = 1.0;
+        int count = 0;
+        std::vector<wxString> groupsSeen;
+        bool failed = false;
+    };
+    std::map<int, Product> products;
+    for (const auto& item : m_iterationItems) {
+        if (!item || item->iteration < 1 || item->type != kScenarioType)
+            continue;
+        const GroupItem* group = FindGroup(groups, item->groupid);
+        if (group == nullptr || !group->overall)
+            continue;
+        Product& iteration = products[item->iteration];
+        if (item->score <= 0 || !std::isfinite(item->score)) {
+            iteration.failed = true;
+            continue;
+        }
+        iteration.product *= item->score;
+        ++iteration.count;
+        iteration.groupsSeen.push_back(group->id);
+    }
+    std::map<int, double> ratings;
+    for (const auto& [number, iteration] : products) {
+        bool complete = !iteration.failed && iteration.count > 0;
+        for (const GroupItem* group : groups) {
+            if (complete && group != nullptr && group->overall)
+                complete = std::find(iteration.groupsSeen.begin(), iteration.groupsSeen.end(), group->id)
+                           != iteration.groupsSeen.end();
+        }
+        if (complete)
+            ratings[number] = std::pow(iteration.product, 1.0 / iteration.count);
+    }
+    return ratings;
+}
+
+void ResultsFile::AddSpeedProbe(int afterIteration, double seconds)
+{
+    // A probe repeated at the same place (a run resumed there) replaces the first.
+    for (SpeedProbe& probe : m_speedProbes) {
+        if (probe.afterIteration == afterIteration) {
+            probe.seconds = seconds;
+            return;
+        }
+    }
+    m_speedProbes.push_back({afterIteration, seconds});
 }
 
 double ResultsFile::GetScenarioScore(const wxString& scenarioName, int iteration) const
@@ -315,6 +372,32 @@ void ResultsFile::SerializeFields(Xml2Node& data) const
     data.AddLiteralChild("commandline", m_commandLine);
 }
 
+// The precision target and the speed probes: absent from runs that had
+// neither, so that such files stay as they were.
+bool ResultsFile::SerializeRunQuality(Xml2Node& data) const
+{
+    if (HasPrecisionTarget()) {
+        Xml2Node precision = data.AddLiteralChild("precision", wxString());
+        if (!precision.IsOk() || !precision.SetLiteralAttribute("target", wxString::FromCDouble(m_precisionTarget, 2))
+            || !precision.SetLiteralAttribute("maxiterations", wxString::Format("%d", m_maxIterations))
+            || !precision.SetLiteralAttribute("iterations", wxString::Format("%d", m_iterationCount))
+            || !precision.SetLiteralAttribute("reached", BoolText(m_precisionReached)))
+            return false;
+    }
+    if (m_speedProbes.empty())
+        return true;
+    Xml2Node probes = data.AddLiteralChild("speedprobes", wxString());
+    if (!probes.IsOk())
+        return false;
+    for (const SpeedProbe& probe : m_speedProbes) {
+        Xml2Node node = probes.AddLiteralChild("probe", wxString());
+        if (!node.IsOk() || !node.SetLiteralAttribute("after", wxString::Format("%d", probe.afterIteration))
+            || !node.SetLiteralAttribute("seconds", wxString::FromCDouble(probe.seconds, 4)))
+            return false;
+    }
+    return true;
+}
+
 bool ResultsFile::Serialize()
 {
     constexpr char kMethod[] = "ResultsFile::Serialize";
@@ -330,6 +413,10 @@ bool ResultsFile::Serialize()
     }
     Xml2Node data = root.AddLiteralChild("data", wxString());
     SerializeFields(data);
+    if (!SerializeRunQuality(data)) {
+        wxLogVerbose("%s: unable to add the precision target or the speed probes", kMethod);
+        return false;
+    }
     if (!SerializeSysInfo()) {
         wxLogWarning("%s: failed to serialize results system information measurements", kMethod);
         return false;
@@ -376,6 +463,10 @@ Xml2Node ResultsFile::IterationNode(Xml2Node& measurement, int iteration)
     }
     Xml2Node added = measurement.AddLiteralChild("iteration", wxString());
     if (added.IsOk() && !added.SetLiteralAttribute("number", number))
+        return Xml2Node();
+    const auto rating = m_iterationRatings.find(iteration);
+    if (added.IsOk() && rating != m_iterationRatings.end()
+        && !added.SetLiteralAttribute("overallperformance", ScoreText(rating->second)))
         return Xml2Node();
     return added;
 }
@@ -466,6 +557,30 @@ void ResultsFile::ParseFields(const Xml2Document& document)
     m_overallPerformance = ToScore(text("overallperformance"));
     m_completionDate = ToDate(text("completiondate"));
     m_commandLine = text("commandline");
+    ParseRunQuality(document);
+}
+
+void ResultsFile::ParseRunQuality(const Xml2Document& document)
+{
+    m_precisionTarget = -1.0;
+    m_maxIterations = 0;
+    m_precisionReached = false;
+    m_speedProbes.clear();
+    const Xml2Node precision = document.FindNode("/results/data/precision");
+    double target = -1.0;
+    if (precision.IsOk() && precision.GetAttribute("target").ToCDouble(&target) && target > 0) {
+        m_precisionTarget = target;
+        m_maxIterations = ToInt(precision.GetAttribute("maxiterations"), 0);
+        m_precisionReached = precision.GetAttribute("reached") == "true";
+    }
+    const Xml2Node probes = document.FindNode("/results/data/speedprobes");
+    for (Xml2Node probe = probes.IsOk() ? probes.FirstChild() : Xml2Node(); probe.IsOk();
+         probe = probe.NextSibling()) {
+        double seconds = -1.0;
+        if (probe.IsElement() && probe.GetName() == "probe" && probe.GetAttribute("seconds").ToCDouble(&seconds)
+            && seconds > 0 && std::isfinite(seconds))
+            AddSpeedProbe(ToInt(probe.GetAttribute("after"), 0), seconds);
+    }
 }
 
 bool ResultsFile::ParseSysInfo(Xml2Document& document)
@@ -529,6 +644,7 @@ bool ResultsFile::ParseMeasurements()
     constexpr char kMethod[] = "ResultsFile::ParseMeasurements";
     m_iterationItems.clear();
     m_overallItems.clear();
+    m_iterationRatings.clear();
     Xml2Document* document = GetDocument();
     if (document == nullptr)
         return false;
@@ -544,6 +660,10 @@ bool ResultsFile::ParseMeasurements()
             return false;
         }
         ParseItems(iteration, static_cast<int>(number), m_iterationItems, nextIndex);
+        double rating = -1.0;
+        if (iteration.HasAttribute("overallperformance")
+            && iteration.GetAttribute("overallperformance").ToCDouble(&rating) && rating > 0 && std::isfinite(rating))
+            m_iterationRatings[static_cast<int>(number)] = rating;
     }
     const Xml2Node overall = document->FindNode(kOverallPath);
     if (overall.IsOk())

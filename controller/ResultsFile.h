@@ -7,7 +7,9 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 // The outcome of one run (".fdr"): the run's settings, every scenario score of
 // every iteration, the scenario scores averaged over the iterations, the
@@ -40,7 +42,7 @@ public:
     static wxString PassPhraseForVersion(const wxString& version);
 
     // Takes the item; a second result for the same scenario name and
-    // iteration only updates the score of the first.
+    // iteration (a retried scenario) replaces the first as a whole.
     bool AddResultItem(std::unique_ptr<ResultItem> item);
     // The iteration item at that position, or none.
     const ResultItem* GetResultItem(int index) const;
@@ -57,6 +59,33 @@ public:
     // Iteration 0: the averaged score; above 0: the score of that iteration;
     // -1 when there is none.
     double GetScenarioScore(const wxString& scenarioName, int iteration) const;
+    // Each iteration's own rating, computed as the overall rating is but from
+    // that iteration's scores alone, by iteration number; iterations that
+    // lack a score of a group that counts towards the rating are left out.
+    std::map<int, double> ComputeIterationRatings(const GroupRefList& groups) const;
+    // What GenerateOverallScore stored of them (and what the file holds).
+    const std::map<int, double>& GetIterationRatings() const { return m_iterationRatings; }
+
+    // The machine-speed probe taken after the iteration of that number (0:
+    // before the first measured iteration), its time in seconds.
+    struct SpeedProbe {
+        int afterIteration = 0;
+        double seconds = -1.0;
+    };
+    void AddSpeedProbe(int afterIteration, double seconds);
+    const std::vector<SpeedProbe>& GetSpeedProbes() const { return m_speedProbes; }
+
+    // A run that iterated until its overall rating was precise enough: the
+    // target (half-width of the 95 % interval, percent; -1 for a run with a
+    // fixed number of iterations), the most iterations it could make, and
+    // whether the target was met.
+    void SetPrecisionTarget(double percent) { m_precisionTarget = percent; }
+    double GetPrecisionTarget() const { return m_precisionTarget; }
+    bool HasPrecisionTarget() const { return m_precisionTarget > 0; }
+    void SetMaxIterations(int value) { m_maxIterations = value; }
+    int GetMaxIterations() const { return m_maxIterations; }
+    void SetPrecisionReached(bool value) { m_precisionReached = value; }
+    bool GetPrecisionReached() const { return m_precisionReached; }
 
     void SetBenchmark(const wxString& value) { m_benchmark = value; }
     const wxString& GetBenchmark() const { return m_benchmark; }
@@ -106,6 +135,8 @@ private:
     bool ParseSysInfo(Xml2Document& document);
     bool ParseItems(const Xml2Node& parent, int iteration, ResultItemList& items, int& nextIndex);
     void SerializeFields(Xml2Node& data) const;
+    bool SerializeRunQuality(Xml2Node& data) const;
+    void ParseRunQuality(const Xml2Document& document);
     Xml2Node IterationNode(Xml2Node& measurement, int iteration);
     const GroupItem* FindGroup(const GroupRefList& groups, const wxString& id) const;
 
@@ -126,6 +157,12 @@ private:
     wxString m_sysInfo;
     int m_licenseId = 0;
     wxString m_fileName;
+
+    double m_precisionTarget = -1.0;
+    int m_maxIterations = 0;
+    bool m_precisionReached = false;
+    std::vector<SpeedProbe> m_speedProbes;
+    std::map<int, double> m_iterationRatings;
 
     ResultItemList m_iterationItems;
     ResultItemList m_overallItems;

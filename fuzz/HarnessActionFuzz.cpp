@@ -23,9 +23,9 @@
 
 namespace {
 
-// The request ids that have actions: 0x1001 .. 0x101F.
+// The request ids that have actions: 0x1001 .. 0x1020.
 constexpr int kFirstRequest = 0x1001;
-constexpr int kLastRequest = 0x101F;
+constexpr int kLastRequest = 0x1020;
 
 // Stands in for the real clock: checks what would have been set.
 bool RecordingClock(const SystemTimeFields& fields)

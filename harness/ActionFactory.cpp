@@ -21,6 +21,7 @@
 #include "actions/ActionScreensaverTimeout.h"
 #include "actions/ActionSetSystemTime.h"
 #include "actions/ActionSleep.h"
+#include "actions/ActionSpeedProbe.h"
 #include "actions/ActionVerifySettings.h"
 #include "actions/ActionVolumeCheck.h"
 #include "actions/ActionWirelessAdapterStatus.h"
@@ -66,6 +67,7 @@ const std::map<int, const char*>& ClassNames()
         {MI::kWirelessAdapterStatus, "ActionWirelessAdapterStatus"},
         {MI::kVolumeCheck, "ActionVolumeCheck"},
         {MI::kRunSystemConfig, "ActionRunSystemConfig"},
+        {MI::kSpeedProbe, "ActionSpeedProbe"},
     };
     return names;
 }
@@ -142,6 +144,8 @@ std::unique_ptr<Action> ActionFactory::Construct(int requestId, wxEvtHandler* ha
         return std::make_unique<ActionVolumeCheck>(handler, eventId);
     case MI::kRunSystemConfig:
         return std::make_unique<ActionRunSystemConfig>(handler, eventId);
+    case MI::kSpeedProbe:
+        return std::make_unique<ActionSpeedProbe>(handler, eventId);
     default:
         return nullptr;
     }

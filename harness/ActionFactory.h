@@ -8,7 +8,7 @@
 #include <memory>
 
 // Makes the action that a request names. Every request id from 0x1001 to
-// 0x101F has its action class, except 0x1019 (set options), which the harness
+// 0x1020 has its action class, except 0x1019 (set options), which the harness
 // handles itself.
 class ActionFactory {
 public:

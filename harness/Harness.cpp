@@ -4,6 +4,7 @@
 
 #include "ActionFactory.h"
 #include "ErrorCodeTable.h"
+#include "OwnWorkGroup.h"
 #include "PowerSupply.h"
 #include "StatusEvent.h"
 #include "SystemPower.h"
@@ -13,6 +14,9 @@
 
 Harness::Harness(wxAppConsole* application) : m_application(application)
 {
+    // Before anything starts a process: what the benchmark starts counts as
+    // its own work whatever becomes of it.
+    OwnWorkGroup::Join();
     Bind(EVT_ACTION_DONE, &Harness::OnActionDone, this, 0);
     Bind(wxEVT_SOCKET, &Harness::OnServerEvent, this, MessageIds::kHarnessEventId);
     Bind(EVT_RUN_STATUS, &Harness::OnStatus, this);
@@ -27,6 +31,7 @@ Harness::~Harness()
         m_currentAction->Halt();
     m_currentAction.reset();
     m_transport.reset();
+    OwnWorkGroup::Leave();
 }
 
 void Harness::SetTransport(Message* transport)

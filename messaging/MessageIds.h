@@ -44,8 +44,10 @@ constexpr int kGetBatteryCondition = 0x101C;
 constexpr int kWirelessAdapterStatus = 0x101D;
 constexpr int kVolumeCheck = 0x101E;
 constexpr int kRunSystemConfig = 0x101F;
+// Times the fixed machine-speed probe (between the iterations of a run).
+constexpr int kSpeedProbe = 0x1020;
 constexpr int kFirstRequest = kReboot;
-constexpr int kLastRequest = kRunSystemConfig;
+constexpr int kLastRequest = kSpeedProbe;
 
 // Interrupts: no keys, no reply.
 constexpr int kHalt = 0x4001;

@@ -1,9 +1,9 @@
 #include "CpuUsage.h"
 
+#include "OwnWorkGroup.h"
 #include "SystemFiles.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,20 +14,6 @@
 #include <sstream>
 
 namespace {
-
-// One read of a small kernel file (they are generated whole on each read).
-std::string ReadAll(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::string();
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(got));
-    close(fd);
-    return text;
-}
 
 uint64_t MonotonicNs()
 {
@@ -121,7 +107,7 @@ uint64_t CpuUsage::DescendantTicks(pid_t root)
         uint64_t ticks = 0;
         pid_t parent = 0;
         // Running descendants' own children are counted when they are walked.
-        if (ParseProcessStat(ReadAll(ProcPath(std::string(entry->d_name) + "/stat")), true, ticks, parent))
+        if (ParseProcessStat(SystemFiles::Text(ProcPath(std::string(entry->d_name) + "/stat")), true, ticks, parent))
             processes[static_cast<pid_t>(pid)] = {parent, ticks};
     }
     closedir(folder);
@@ -141,24 +127,36 @@ uint64_t CpuUsage::DescendantTicks(pid_t root)
     return total;
 }
 
+bool CpuUsage::TakeOwnTicks(Sample& sample)
+{
+    uint64_t usage = 0;
+    if (OwnWorkGroup::UsageMicroseconds(usage)) {
+        sample.ownTicks = usage * static_cast<uint64_t>(sysconf(_SC_CLK_TCK)) / 1000000ULL;
+        sample.ownFromGroup = true;
+        return true;
+    }
+    uint64_t own = 0;
+    pid_t parent = 0;
+    if (!ParseProcessStat(SystemFiles::Text(ProcPath("self/stat")), true, own, parent))
+        return false;
+    sample.ownTicks = own + DescendantTicks(getpid());
+    return true;
+}
+
 CpuUsage::Sample CpuUsage::Take()
 {
     Sample sample;
     sample.wallNs = MonotonicNs();
-    uint64_t own = 0;
-    pid_t parent = 0;
-    if (!ParseStat(ReadAll(ProcPath("stat")), sample.busyTicks, sample.processors)
-        || !ParseProcessStat(ReadAll(ProcPath("self/stat")), true, own, parent))
-        return sample;
-    sample.ownTicks = own + DescendantTicks(getpid());
-    sample.valid = true;
+    sample.valid = ParseStat(SystemFiles::Text(ProcPath("stat")), sample.busyTicks, sample.processors)
+                   && TakeOwnTicks(sample);
     return sample;
 }
 
 double CpuUsage::OtherPercent(const Sample& start, const Sample& end)
 {
     constexpr uint64_t kShortestNs = 1000000000ULL;
-    if (!start.valid || !end.valid || end.wallNs < start.wallNs + kShortestNs || end.processors <= 0)
+    if (!start.valid || !end.valid || start.ownFromGroup != end.ownFromGroup
+        || end.wallNs < start.wallNs + kShortestNs || end.processors <= 0)
         return -1.0;
     const double ticksPerSecond = static_cast<double>(sysconf(_SC_CLK_TCK));
     const double busy = static_cast<double>(end.busyTicks) - static_cast<double>(start.busyTicks);

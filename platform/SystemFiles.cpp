@@ -4,6 +4,9 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -34,6 +37,19 @@ wxString SystemFiles::FirstLine(const wxString& path)
     if (!in || !std::getline(in, line))
         return wxString();
     return wxString::FromUTF8(line.c_str()).Trim(true).Trim(false);
+}
+
+std::string SystemFiles::Text(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    close(fd);
+    return text;
 }
 
 wxArrayString SystemFiles::Names(const wxString& folder, const wxString& prefix)

@@ -3,6 +3,7 @@
 #include "Aggregation.h"
 
 #include "ControllerState.h"
+#include "PrecisionCheck.h"
 #include "ProductIdentity.h"
 #include "UserMessages.h"
 
@@ -52,6 +53,12 @@ const wxCmdLineEntryDesc kOptions[] = {
     {wxCMD_LINE_SWITCH, "f", "nosysinfo", "\tTurn off system information", wxCMD_LINE_VAL_NONE, 0},
     {wxCMD_LINE_OPTION, "a", "ipaddress", "Specify ip address for a remote\n\t\t\tconnection", wxCMD_LINE_VAL_STRING,
      0},
+    {wxCMD_LINE_OPTION, nullptr, "precision",
+     "Iterate until the overall rating's 95 %\n\t\t\tconfidence interval is within this many\n\t\t\tpercent (at "
+     "least 3 iterations)",
+     wxCMD_LINE_VAL_STRING, 0},
+    {wxCMD_LINE_OPTION, nullptr, "max-iterations", "With --precision: the most iterations\n\t\t\t(default 10)",
+     wxCMD_LINE_VAL_NUMBER, 0},
     // Both are answered before start-up (InstallationChoice, RunnerMain);
     // they are here for the usage text and so that the parser accepts them.
     {wxCMD_LINE_SWITCH, nullptr, "quick", "Run the quick variant of the\n\t\t\tinstalled benchmark", wxCMD_LINE_VAL_NONE,
@@ -61,6 +68,8 @@ const wxCmdLineEntryDesc kOptions[] = {
 };
 
 constexpr char kSwitchChars[] = "-/";
+// As many iterations as the launcher's slider offers.
+constexpr int kMostIterations = 100;
 constexpr long kErrorBoxStyle = wxOK | wxICON_ERROR;
 
 // The parser tells about syntax errors through the message output, which
@@ -181,6 +190,8 @@ bool CommandLine::Parse(ControllerState* state, const wxArrayString& arguments)
         return false;
 
     Evaluate(*state);
+    if (!CheckPrecisionOptions(*state))
+        return false;
 
     if (parser.Found("n") && !parser.Found("t")) {
         const wxString text = "noreboot is specified without noautoconfig mode: \n\n";
@@ -237,6 +248,42 @@ void CommandLine::Evaluate(ControllerState& state)
         if (parser.Found("w", &number))
             state.SetRetryWait(static_cast<int>(number));
     }
+}
+
+bool CommandLine::CheckPrecisionOptions(ControllerState& state)
+{
+    constexpr char kMethod[] = "CommandLine::Parse";
+    const wxCmdLineParser& parser = *m_parser;
+    wxString problem;
+    wxString text;
+    long maximum = PrecisionCheck::kDefaultMaxIterations;
+    const bool maximumGiven = parser.Found("max-iterations", &maximum);
+    if (parser.Found("precision", &text)) {
+        double percent = 0;
+        // A decimal point or comma, whatever the locale.
+        text.Replace(",", ".");
+        if (!text.ToCDouble(&percent) || !(percent > 0) || percent > 100)
+            problem = wxString::Format("--precision needs a percentage above 0 and up to 100, such as 2 (not '%s')",
+                                       text);
+        else if (parser.Found("i"))
+            problem = "--precision decides the number of iterations itself: give either -i or --precision "
+                      "(with --max-iterations for the most iterations)";
+        else if (maximum < PrecisionCheck::kMinimumIterations || maximum > kMostIterations)
+            problem = wxString::Format("--max-iterations needs a number from %d to %d", PrecisionCheck::kMinimumIterations,
+                                       kMostIterations);
+        else {
+            state.SetPrecision(percent);
+            state.SetMaxIterations(static_cast<int>(maximum));
+            state.SetIteration(static_cast<int>(maximum));
+        }
+    } else if (maximumGiven) {
+        problem = "--max-iterations only goes with --precision; for a fixed number of iterations use -i";
+    }
+    if (problem.empty())
+        return true;
+    wxLogError("%s: %s", kMethod, problem);
+    ShowUserMessage(problem, GetProductName(), kErrorBoxStyle);
+    return false;
 }
 
 bool CommandLine::RejectGroups(const wxString& text, const wxString& logText)

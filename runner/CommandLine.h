@@ -57,6 +57,9 @@ private:
     wxCmdLineParser& Parser();
     void Evaluate(ControllerState& state);
     bool RejectGroups(const wxString& text, const wxString& logText);
+    // --precision and --max-iterations: checked, then kept in the state
+    // (a run with a target iterates up to the most iterations).
+    bool CheckPrecisionOptions(ControllerState& state);
 
     std::unique_ptr<wxCmdLineParser> m_parser;
     bool m_projectGiven = false;

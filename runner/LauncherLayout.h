@@ -10,7 +10,7 @@ struct Box {
 };
 
 // The whole window and its background picture.
-constexpr Box kWindow{0, 0, 1040, 570};
+constexpr Box kWindow{0, 0, 1040, 600};
 constexpr int kCornerRadius = 18;
 constexpr int kHeaderHeight = 86;
 
@@ -18,7 +18,7 @@ constexpr int kHeaderHeight = 86;
 constexpr Box kVersion{570, 96, 365, 18};
 
 // The input panel (light card) and, relative to it, its controls.
-constexpr Box kInputPanel{20, 120, 700, 430};
+constexpr Box kInputPanel{20, 120, 700, 460};
 constexpr Box kGroupButtons[3] = {{30, 45, 160, 160}, {230, 45, 160, 160}, {430, 45, 160, 160}};
 constexpr Box kProjectLabel{30, 223, 400, 20};
 constexpr Box kProjectField{30, 248, 520, 30};
@@ -27,10 +27,35 @@ constexpr Box kIterationsLabel{30, 296, 400, 20};
 constexpr Box kIterationsSlider{24, 322, 511, 23};
 constexpr Box kIterationsField{560, 318, 50, 30};
 constexpr Box kIterationsEntry{568, 324, 35, 18};
-constexpr Box kConditioningOption{30, 380, 20, 20};
-constexpr Box kIdleTasksOption{30, 406, 20, 20};
+// Beside the iterations' label, ending with the slider: what the number
+// means while the precision target is chosen.
+constexpr Box kIterationsHint{140, 298, 395, 18};
+
+// The options, each a check box with its label after it.
+constexpr Box kPrecisionOption{30, 380, 20, 20};
+constexpr Box kConditioningOption{30, 408, 20, 20};
+constexpr Box kIdleTasksOption{30, 434, 20, 20};
 constexpr int kOptionLabelGap = 10;
-constexpr Box kRunButton{450, 364, 220, 56};
+
+// The precision option reads as one sentence with the percentage's field in
+// it ("... precise to ± [2.0] %"). The words before the field take a
+// different width in each language, so the field's place is kept per
+// picture language folder; the picture generator checks that the words fit.
+struct PrecisionFieldPlace {
+    const char* folder;
+    int x;
+};
+constexpr PrecisionFieldPlace kPrecisionFieldPlaces[] = {{"en", 337}, {"de", 302}, {"zr-hans", 251}};
+constexpr Box PrecisionField(int x)
+{
+    return {x, 377, 48, 26};
+}
+constexpr Box PrecisionEntry(int x)
+{
+    return {x + 6, 381, 36, 18};
+}
+
+constexpr Box kRunButton{450, 390, 220, 56};
 
 // Tabs on the right, top to bottom: Configure, Results, About, Help.
 constexpr Box kTabs[4] = {{750, 135, 260, 56}, {750, 201, 260, 56}, {750, 267, 260, 56}, {750, 333, 260, 56}};

@@ -27,6 +27,8 @@ constexpr int kThirdGroup = 5036;
 constexpr int kIterationsSlider = 5037;
 constexpr int kConditioning = 5038;
 constexpr int kProcessIdleTasks = 5039;
+// Iterate until the overall rating is precise to the percentage given.
+constexpr int kPrecisionTarget = 5040;
 
 // A control that must not raise a command anybody handles (a required or
 // missing group, the Run button when nothing can run) carries this id; the

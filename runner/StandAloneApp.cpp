@@ -652,6 +652,8 @@ wxString StandAloneApp::GetExecutableFullPath()
 
 void StandAloneApp::OnStop(wxCommandEvent&)
 {
+    if (m_terminal)
+        m_terminal->Finish();
     m_controller->Abort();
     if (m_hud != nullptr)
         m_hud->SlideOut();
@@ -733,29 +735,35 @@ void StandAloneApp::ReportProgressOnTerminal(const StatusEvent& event)
         return;
     const ControllerState& state = m_controller->GetControllerState();
     const Aggregation& aggregation = m_controller->GetAggregation();
-    const MeasureItem* measure = aggregation.GetCurrentMeasure();
-    if (event.IsScenarioValid())
-        m_terminalScenario = event.GetScenario();
     TerminalProgress::Position position;
     position.iteration = state.GetCurrentIteration();
     position.iterations = state.GetIteration();
-    position.measures = static_cast<int>(aggregation.GetMeasures().size());
-    if (measure != nullptr) {
+    position.conditioning = state.GetConditioningRun();
+    // Once the target is met the iterations made are the iterations.
+    if (state.HasPrecisionTarget() && !state.GetPrecisionReached())
+        position.precisionTarget = state.GetPrecision();
+    position.plan = TerminalProgress::PlanOf(aggregation.GetMeasures());
+    if (const MeasureItem* measure = aggregation.GetCurrentMeasure()) {
         position.measure = measure->index;
         // A scenario by its name and section; any other step by its kind.
+        // A scenario action reports its progress before its name, so until
+        // the name comes the step goes by its group.
         const bool scenario = measure->type == "scenario";
-        position.scenario = scenario ? m_terminalScenario : measure->type;
+        position.step = scenario && measure->group != nullptr ? measure->group->displayname : measure->type;
         position.section = scenario ? measure->section : wxString();
+        if (scenario && event.IsScenarioValid())
+            position.scenario = event.GetScenario();
     }
     m_terminal->Update(position);
 }
 
 void StandAloneApp::PrintResultsTable(const wxString& resultsFile)
 {
-    if (resultsFile.empty() || !wxFileName::FileExists(resultsFile))
-        return;
+    // The progress line ends here also when the run left no results file.
     if (m_terminal)
         m_terminal->Finish();
+    if (resultsFile.empty() || !wxFileName::FileExists(resultsFile))
+        return;
     // The table of "results show", from the tool beside this program.
     const wxString tool = wxFileName(GetExecutableFullPath()).GetPath() + "/tarvik2014-tool";
     if (!wxFileName::IsFileExecutable(tool))

@@ -98,7 +98,6 @@ private:
     HUD* m_hud = nullptr;
     // The run's progress on the terminal it was started from.
     std::shared_ptr<TerminalProgress> m_terminal;
-    wxString m_terminalScenario;
     std::unique_ptr<wxTimer> m_startTimer;
     BufferLog* m_log = nullptr;
     wxString m_title;

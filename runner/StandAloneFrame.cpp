@@ -7,6 +7,7 @@
 #include "LauncherLayout.h"
 #include "Paths.h"
 #include "PictureSlider.h"
+#include "PrecisionCheck.h"
 #include "ProductIdentity.h"
 #include "RunnerIds.h"
 #include "Taskbar.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cwchar>
 
 namespace {
@@ -54,6 +56,21 @@ constexpr const char* kGroupPicturePrefixes[StandAloneFrame::kGroupCount] = {"OP
 // The characters a project name (a folder name) may not hold, in the order
 // the message lists them.
 const wxString kInvalidProjectCharacters = "\\/:*?\"|<>";
+
+// The most iterations the window offers.
+constexpr int kMostIterations = 100;
+
+// Where the precision target's entry stands in the window's language: after
+// the words before it, which the background picture shows.
+int PrecisionFieldX(int languageId)
+{
+    const wxString folder = GetPictureLanguageFolder(languageId);
+    for (const auto& place : LauncherLayout::kPrecisionFieldPlaces) {
+        if (folder == wxString("/") + place.folder)
+            return place.x;
+    }
+    return LauncherLayout::kPrecisionFieldPlaces[0].x;
+}
 
 // The first three groups of the aggregation, fewer when it has fewer.
 GroupRefList FirstGroups(const Aggregation& aggregation)
@@ -87,6 +104,7 @@ StandAloneFrame::StandAloneFrame(Aggregation& aggregation, const wxString& title
 
     Bind(wxEVT_BUTTON, &StandAloneFrame::OnGroup, this, RunnerIds::kFirstGroup, RunnerIds::kThirdGroup);
     Bind(wxEVT_BUTTON, &StandAloneFrame::OnOption, this, RunnerIds::kConditioning, RunnerIds::kProcessIdleTasks);
+    Bind(wxEVT_BUTTON, &StandAloneFrame::OnPrecisionOption, this, RunnerIds::kPrecisionTarget);
     Bind(wxEVT_SLIDER, &StandAloneFrame::OnSlider, this, RunnerIds::kIterationsSlider);
     Bind(wxEVT_BUTTON, &StandAloneFrame::OnRun, this, RunnerIds::kRun);
     Bind(wxEVT_BUTTON, &StandAloneFrame::OnHelp, this, RunnerIds::kHelp);
@@ -226,7 +244,8 @@ void StandAloneFrame::CreateInputPanel(wxImagePanel* background, Aggregation& ag
 
     // Drawn by the program rather than the toolkit's theme, so that it sits
     // on the panel's colour like the rest of the window.
-    m_slider = new PictureSlider(panel, RunnerIds::kIterationsSlider, 3, 1, 100, At(LauncherLayout::kIterationsSlider),
+    m_slider = new PictureSlider(panel, RunnerIds::kIterationsSlider, 3, 1, kMostIterations,
+                                 At(LauncherLayout::kIterationsSlider),
                                  SizeOf(LauncherLayout::kIterationsSlider), "iterationsslider");
     m_slider->SetBackgroundColour(
         wxColour(LauncherLayout::kPanelRed, LauncherLayout::kPanelGreen, LauncherLayout::kPanelBlue));
@@ -241,10 +260,50 @@ void StandAloneFrame::CreateInputPanel(wxImagePanel* background, Aggregation& ag
                                                       At(LauncherLayout::kIdleTasksOption),
                                                       SizeOf(LauncherLayout::kIdleTasksOption), wxBORDER_NONE,
                                                       "idletasks");
+    CreatePrecisionChoice(panel);
 
     m_runButton = new wxStaticBitmapTransparent(panel, RunnerIds::kRun, wxBitmap(), At(LauncherLayout::kRunButton),
                                                 SizeOf(LauncherLayout::kRunButton), wxBORDER_NONE, "run");
     ShowRunButton();
+}
+
+void StandAloneFrame::CreatePrecisionChoice(wxImagePanel* panel)
+{
+    const wxString explanation = wxString::Format(
+        ChooseText(m_language,
+                   "至少运行 %d 次迭代，一旦总评分的 95%% 置信区间在 ± 此百分比以内即停止，"
+                   "最多运行上方设置的迭代次数。不勾选时，严格按上方设置的次数迭代。",
+                   "Mindestens %d Iterationen, dann Schluss, sobald das 95-%%-Konfidenzintervall der Gesamtwertung "
+                   "innerhalb von ± diesem Prozentsatz liegt, spätestens nach der oben eingestellten Zahl von "
+                   "Iterationen. Ohne diese Wahl läuft genau die oben eingestellte Zahl von Iterationen.",
+                   "At least %d iterations, then the run stops as soon as the overall rating's 95 %% confidence "
+                   "interval is within ± this percentage, at the latest after the number of iterations set above. "
+                   "Without this choice the run makes exactly the number of iterations set above."),
+        PrecisionCheck::kMinimumIterations);
+    m_precisionButton = new wxStaticBitmapTransparent(panel, RunnerIds::kPrecisionTarget, m_checkboxOff,
+                                                      At(LauncherLayout::kPrecisionOption),
+                                                      SizeOf(LauncherLayout::kPrecisionOption), wxBORDER_NONE,
+                                                      "precision");
+    m_precisionButton->SetToolTip(explanation);
+
+    const LauncherLayout::Box entry = LauncherLayout::PrecisionEntry(PrecisionFieldX(m_language));
+    m_precisionEntry = new wxTextCtrl(panel, wxID_ANY, PercentText(kDefaultPrecisionPercent), At(entry),
+                                      SizeOf(entry), wxBORDER_NONE | wxTE_CENTRE, wxDefaultValidator,
+                                      "precisionpercent");
+    m_precisionEntry->SetMaxLength(5);
+    // Switched off it keeps the white of the field drawn under it.
+    m_precisionEntry->SetBackgroundColour(*wxWHITE);
+    m_precisionEntry->SetToolTip(explanation);
+
+    m_iterationsHint = new wxStaticTextTransparent(
+        panel, wxID_ANY,
+        ChooseText(m_language, "最多次数；达到精度后提前结束", "höchstens; weniger, sobald die Wertung genau ist",
+                   "at most; fewer once the rating is precise"),
+        At(LauncherLayout::kIterationsHint), SizeOf(LauncherLayout::kIterationsHint), wxALIGN_RIGHT, "iterationshint");
+    m_iterationsHint->SetFont(MakeWindowFont(m_language, 9));
+    m_iterationsHint->SetForegroundColour(wxColour(98, 106, 130));
+    m_iterationsHint->SetToolTip(explanation);
+    ShowPrecisionChoice();
 }
 
 void StandAloneFrame::ApplyShape()
@@ -275,6 +334,23 @@ void StandAloneFrame::ShowOption(wxStaticBitmapTransparent* button, bool flag)
     button->SetNormalPicture(flag ? m_checkboxOn : m_checkboxOff);
 }
 
+void StandAloneFrame::ShowPrecisionChoice()
+{
+    ShowOption(m_precisionButton, m_precision);
+    m_precisionEntry->Enable(m_precision);
+    m_iterationsHint->Show(m_precision);
+}
+
+wxString StandAloneFrame::PercentText(double percent) const
+{
+    wxString text = wxString::FromCDouble(std::round(percent * 100) / 100);
+    if (!text.Contains("."))
+        text += ".0";
+    if (m_language == kLanguageGerman)
+        text.Replace(".", ",");
+    return text;
+}
+
 void StandAloneFrame::ShowRunButton()
 {
     const wxBitmap normal = Picture("/buttons/run_button_uns.png");
@@ -293,9 +369,16 @@ void StandAloneFrame::LoadSettings(const ControllerState& state, const Aggregati
 {
     m_projectEntry->ChangeValue(state.GetProjectName());
     m_projectValue = state.GetProjectName();
-    m_iterationsEntry->ChangeValue(wxString::Format("%i", state.GetIteration()));
-    if (state.GetIteration() >= m_slider->GetMin() && state.GetIteration() <= m_slider->GetMax())
-        m_slider->SetValue(state.GetIteration());
+    // With a precision target the count shown is the most iterations; the
+    // state's own count falls to the iterations made once the target is met.
+    m_precision = state.HasPrecisionTarget();
+    const int iterations = m_precision && state.GetMaxIterations() > 0 ? state.GetMaxIterations() : state.GetIteration();
+    m_iterationsEntry->ChangeValue(wxString::Format("%i", iterations));
+    if (iterations >= m_slider->GetMin() && iterations <= m_slider->GetMax())
+        m_slider->SetValue(iterations);
+    if (m_precision)
+        m_precisionEntry->ChangeValue(PercentText(state.GetPrecision()));
+    ShowPrecisionChoice();
 
     m_conditioning = state.GetConditioningRun();
     m_idleTasks = state.GetProcessIdleTask();
@@ -328,7 +411,16 @@ void StandAloneFrame::CollectInput(ControllerState& state, Aggregation& aggregat
 {
     state.SetProjectName(m_projectEntry->GetValue());
     state.SetConditioningRun(m_conditioning);
-    state.SetIteration(ToInteger(m_iterationsEntry->GetValue()));
+    const int iterations = ToInteger(m_iterationsEntry->GetValue());
+    state.SetIteration(iterations);
+    double percent = 0;
+    if (m_precision && ToPercent(m_precisionEntry->GetValue(), &percent)) {
+        state.SetPrecision(percent);
+        state.SetMaxIterations(iterations);
+    } else {
+        state.SetPrecision(-1.0);
+        state.SetMaxIterations(0);
+    }
     state.SetProcessIdleTask(m_idleTasks);
     const GroupRefList groups = FirstGroups(aggregation);
     for (size_t i = 0; i < groups.size(); ++i)
@@ -368,6 +460,18 @@ int StandAloneFrame::ToInteger(const wxString& text)
     return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
+bool StandAloneFrame::ToPercent(const wxString& text, double* percent)
+{
+    wxString number = text;
+    number.Trim(true).Trim(false);
+    number.Replace(",", ".");
+    double value = 0;
+    if (number.empty() || !number.ToCDouble(&value) || !(value > 0) || value > 100)
+        return false;
+    *percent = value;
+    return true;
+}
+
 bool StandAloneFrame::ValidateProjectName()
 {
     const wxString title = GetProductName();
@@ -400,16 +504,37 @@ bool StandAloneFrame::ValidateScenarios()
 bool StandAloneFrame::ValidateIterations()
 {
     const int iterations = ToInteger(m_iterationsEntry->GetValue());
-    if (iterations >= 1 && iterations <= 100)
+    if (iterations < 1 || iterations > kMostIterations) {
+        ShowUserMessage(wxString::Format("Invalid iteration value (%d)", iterations), GetProductName(),
+                        wxOK | wxICON_WARNING);
+        return false;
+    }
+    // An interval needs iterations to compare: fewer could never reach a target.
+    if (m_precision && iterations < PrecisionCheck::kMinimumIterations) {
+        ShowUserMessage(wxString::Format("Invalid iteration value (%d): iterating until the rating is precise needs "
+                                         "at least %d iterations",
+                                         iterations, PrecisionCheck::kMinimumIterations),
+                        GetProductName(), wxOK | wxICON_WARNING);
+        return false;
+    }
+    return true;
+}
+
+bool StandAloneFrame::ValidatePrecision()
+{
+    double percent = 0;
+    if (!m_precision || ToPercent(m_precisionEntry->GetValue(), &percent))
         return true;
-    ShowUserMessage(wxString::Format("Invalid iteration value (%d)", iterations), GetProductName(),
-                    wxOK | wxICON_WARNING);
+    ShowUserMessage(wxString::Format("Invalid precision value (%s): give a percentage above 0 and up to 100, "
+                                     "such as %s",
+                                     m_precisionEntry->GetValue(), PercentText(kDefaultPrecisionPercent)),
+                    GetProductName(), wxOK | wxICON_WARNING);
     return false;
 }
 
 bool StandAloneFrame::ValidateInput()
 {
-    if (!ValidateProjectName() || !ValidateScenarios() || !ValidateIterations())
+    if (!ValidateProjectName() || !ValidateScenarios() || !ValidateIterations() || !ValidatePrecision())
         return false;
     if (InternetProbe::IsConnected()) {
         ShowUserMessage("Internet connection has been detected, please disconnect from internet.", GetProductName(),
@@ -437,6 +562,12 @@ void StandAloneFrame::OnOption(wxCommandEvent& event)
         m_idleTasks = !m_idleTasks;
         ShowOption(m_idleTasksButton, m_idleTasks);
     }
+}
+
+void StandAloneFrame::OnPrecisionOption(wxCommandEvent&)
+{
+    m_precision = !m_precision;
+    ShowPrecisionChoice();
 }
 
 void StandAloneFrame::OnProjectText(wxCommandEvent&)

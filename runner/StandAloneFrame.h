@@ -16,14 +16,17 @@ class wxStaticTextTransparent;
 class wxTextCtrl;
 
 // The launcher: a shaped window on its background picture where the user picks
-// the scenario groups, the project name, the number of iterations and the two
-// run options, and starts the run. Picture tabs open system configuration, the
-// result browser, the about box and the user guide. Commands the window does
-// not handle itself (Run after a successful check, Exit, the tabs of the
-// application, the accelerators' exit and about) go on to the application.
+// the scenario groups, the project name, the number of iterations (or, with a
+// precision target, the most iterations), the run options, and starts the
+// run. Picture tabs open system configuration, the result browser, the about
+// box and the user guide. Commands the window does not handle itself (Run
+// after a successful check, Exit, the tabs of the application, the
+// accelerators' exit and about) go on to the application.
 class StandAloneFrame : public wxFrame {
 public:
     static constexpr int kGroupCount = 3;
+    // The precision target offered until the user gives another.
+    static constexpr double kDefaultPrecisionPercent = 2.0;
 
     StandAloneFrame(Aggregation& aggregation, const wxString& title);
     ~StandAloneFrame() override;
@@ -47,20 +50,28 @@ public:
     // The number a text gives read as a wide-string integer: leading blanks,
     // an optional sign and digits; anything else ends it ("x" gives 0).
     static int ToInteger(const wxString& text);
+    // A percentage above 0 and up to 100, written with a decimal point or
+    // comma and nothing else; false for anything else.
+    static bool ToPercent(const wxString& text, double* percent);
 
     bool ValidateProjectName();
     bool ValidateScenarios();
     bool ValidateIterations();
+    bool ValidatePrecision();
 
     bool GetGroupFlag(int index) const { return m_groupFlags[index]; }
     bool GetConditioningFlag() const { return m_conditioning; }
     bool GetIdleTasksFlag() const { return m_idleTasks; }
+    bool GetPrecisionFlag() const { return m_precision; }
     bool IsRunPossible() const { return m_runPossible; }
     wxStaticBitmapTransparent* GetGroupButton(int index) const { return m_groupButtons[index]; }
     wxStaticBitmapTransparent* GetRunButton() const { return m_runButton; }
     wxStaticBitmapTransparent* GetConfigureTab() const { return m_configureTab; }
     wxTextCtrl* GetProjectEntry() const { return m_projectEntry; }
     wxTextCtrl* GetIterationsEntry() const { return m_iterationsEntry; }
+    wxTextCtrl* GetPrecisionEntry() const { return m_precisionEntry; }
+    wxStaticBitmapTransparent* GetPrecisionButton() const { return m_precisionButton; }
+    wxStaticTextTransparent* GetIterationsHint() const { return m_iterationsHint; }
     PictureSlider* GetIterationsSlider() const { return m_slider; }
     Taskbar* GetTaskbar() const { return m_taskbar; }
     int GetLanguage() const { return m_language; }
@@ -74,15 +85,22 @@ private:
     void CreateControls(Aggregation& aggregation);
     void CreateTabs(wxImagePanel* background);
     void CreateInputPanel(wxImagePanel* background, Aggregation& aggregation);
+    void CreatePrecisionChoice(wxImagePanel* panel);
     void ApplyShape();
     void InstallAccelerators();
     void ShowGroup(int index);
     void ShowOption(wxStaticBitmapTransparent* button, bool flag);
     void ShowRunButton();
+    // The check box, the percentage's entry (only while chosen) and the
+    // iterations' meaning follow the precision flag.
+    void ShowPrecisionChoice();
+    // The percentage as the window's language writes it: "2.0", "2,5".
+    wxString PercentText(double percent) const;
     wxBitmap Picture(const wxString& relative) const;
 
     void OnGroup(wxCommandEvent& event);
     void OnOption(wxCommandEvent& event);
+    void OnPrecisionOption(wxCommandEvent& event);
     void OnProjectText(wxCommandEvent& event);
     void OnSlider(wxCommandEvent& event);
     void OnRun(wxCommandEvent& event);
@@ -103,6 +121,7 @@ private:
     std::array<bool, kGroupCount> m_groupFlags{};
     bool m_conditioning = true;
     bool m_idleTasks = true;
+    bool m_precision = false;
     bool m_runPossible = false;
     wxBitmap m_checkboxOn;
     wxBitmap m_checkboxOff;
@@ -110,9 +129,12 @@ private:
     wxStaticBitmapTransparent* m_configureTab = nullptr;
     wxStaticBitmapTransparent* m_conditioningButton = nullptr;
     wxStaticBitmapTransparent* m_idleTasksButton = nullptr;
+    wxStaticBitmapTransparent* m_precisionButton = nullptr;
     wxStaticBitmapTransparent* m_runButton = nullptr;
     wxTextCtrl* m_projectEntry = nullptr;
     wxTextCtrl* m_iterationsEntry = nullptr;
+    wxTextCtrl* m_precisionEntry = nullptr;
+    wxStaticTextTransparent* m_iterationsHint = nullptr;
     PictureSlider* m_slider = nullptr;
     // The project name as last accepted, to refuse typing beyond the limit.
     wxString m_projectValue;

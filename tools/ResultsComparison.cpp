@@ -26,9 +26,6 @@ wxString NumberOrNone(double value, int decimals, const wxString& none)
     return value < 0 ? none : Number(value, decimals);
 }
 
-// The sample standard deviation over the mean, in per cent; negative with
-// fewer than two scores or a mean of zero.
-
 wxString MarkdownCell(const wxString& text)
 {
     wxString cell = OneLine(text);
@@ -64,9 +61,39 @@ void ResultsComparison::Add(const wxString& fileName, const ResultsFile& results
     column.valid = results.GetValid();
     column.errorCode = results.GetErrorCode();
     column.errorMessage = results.GetErrorMessage();
-    column.scenarios = ScenarioRatings(results, m_scenarios);
+    const RunStatistics statistics(results);
+    column.scenarios = ScenarioRatings(results, statistics, m_scenarios);
     column.overall.value = results.GetOverallPerformance();
+    column.overall.halfWidth = statistics.GetOverall().halfWidthPercent;
+    column.overall.values = statistics.GetOverall().iterations;
+    column.speed = statistics.GetMachineSpeed();
+    if (!m_columns.empty()) {
+        const Column& first = m_columns.front();
+        for (auto& [name, rating] : column.scenarios)
+            rating.verdict = VerdictOf(rating, RatingOf(first, name));
+        column.overall.verdict = VerdictOf(column.overall, first.overall);
+    }
     m_columns.push_back(std::move(column));
+}
+
+RunStatistics::Verdict ResultsComparison::VerdictOf(const Rating& rating, const Rating& reference)
+{
+    if (RatioOf(rating, reference) < 0)
+        return RunStatistics::Verdict::kUnknown;
+    return RunStatistics::Compare(reference.values, rating.values);
+}
+
+wxString ResultsComparison::VerdictText(RunStatistics::Verdict verdict)
+{
+    switch (verdict) {
+    case RunStatistics::Verdict::kWithinNoise:
+        return "within noise";
+    case RunStatistics::Verdict::kSignificant:
+        return "significant";
+    case RunStatistics::Verdict::kUnknown:
+        break;
+    }
+    return wxString();
 }
 
 // The processor as the stored system description names it.
@@ -82,9 +109,10 @@ wxString ResultsComparison::ProcessorOf(const ResultsFile& results)
     return name.empty() ? wxString(kUnknown) : name;
 }
 
-// Each scenario's rating with the spread of its iteration scores; scenarios
-// not yet in the order are appended to it.
+// Each scenario's rating with the spread of its iteration scores and its
+// interval; scenarios not yet in the order are appended to it.
 std::map<wxString, ResultsComparison::Rating> ResultsComparison::ScenarioRatings(const ResultsFile& results,
+                                                                                 const RunStatistics& statistics,
                                                                                  std::vector<wxString>& order)
 {
     std::map<wxString, Rating> ratings;
@@ -106,12 +134,16 @@ std::map<wxString, ResultsComparison::Rating> ResultsComparison::ScenarioRatings
         note(item->name);
         ratings[item->name].value = item->score;
     }
-    const RunStatistics statistics(results);
     for (auto& [name, rating] : ratings) {
         if (const RunStatistics::Scenario* spread = statistics.Find(name)) {
             rating.spread = spread->variationPercent;
             rating.unstable = spread->unstable;
             rating.disturbed = spread->disturbed;
+            rating.halfWidth = spread->halfWidthPercent;
+            for (const RunStatistics::Iteration& iteration : spread->iterations) {
+                if (iteration.score >= 0)
+                    rating.values.push_back(iteration.score);
+            }
         }
     }
     return ratings;
@@ -155,20 +187,39 @@ wxString ResultsComparison::Render(Format format) const
     return ToText();
 }
 
-// "1210.00 x1.10 ±9.1%": the rating, its ratio to the first column and its spread.
+// "1210.00 ± 1.8 % (95 %, n = 3) x1.10 significant cv 9.1%": the rating with
+// its interval, its ratio to the first column with the verdict on it, and its
+// spread.
 wxString ResultsComparison::RatingCell(const Rating& rating, const Rating& reference) const
 {
     if (rating.value < 0)
         return "-";
-    wxString cell = Number(rating.value, 2);
+    wxString cell = RunStatistics::IntervalText(rating.value, rating.halfWidth, static_cast<int>(rating.values.size()));
     if (const double ratio = RatioOf(rating, reference); ratio >= 0)
         cell += " x" + Number(ratio, 2);
+    if (const wxString verdict = VerdictText(rating.verdict); !verdict.empty())
+        cell += " " + verdict;
     if (rating.spread >= 0)
-        cell += " \u00b1" + Number(rating.spread, 1) + "%";
+        cell += " cv " + Number(rating.spread, 1) + "%";
     if (rating.unstable)
         cell += " unstable";
     if (rating.disturbed)
         cell += " disturbed";
+    return cell;
+}
+
+// "0.215 s (median of 4)": the typical time of the run's machine-speed
+// probes; a slower machine that day shows here.
+wxString ResultsComparison::SpeedCell(const Column& column)
+{
+    const RunStatistics::MachineSpeed& speed = column.speed;
+    if (speed.probes == 0)
+        return "-";
+    wxString cell = RunStatistics::SecondsText(speed.median)
+                    + (speed.probes == 1 ? wxString(" s (one probe)")
+                                         : wxString::Format(" s (median of %d)", speed.probes));
+    if (speed.changed)
+        cell += ", machine speed changed (" + RunStatistics::ChangeText(speed.changePercent) + " %)";
     return cell;
 }
 
@@ -189,6 +240,7 @@ std::vector<std::vector<wxString>> ResultsComparison::Grid() const
     addRow("Completed", [](const Column& c) { return c.completed; });
     addRow("Signature", [](const Column& c) { return wxString(c.verified ? "verified" : "UNVERIFIED"); });
     addRow("Run", [](const Column& c) { return StatusOf(c); });
+    addRow("Speed probe", [](const Column& c) { return SpeedCell(c); });
     const Column& first = m_columns.front();
     for (const wxString& scenario : m_scenarios) {
         addRow(OneLine(scenario), [&](const Column& c) {
@@ -214,9 +266,17 @@ wxString ResultsComparison::ToText() const
             line += (i == 0 ? "" : "  ") + row[i] + wxString(' ', widths[i] - row[i].length());
         text += line.Strip(wxString::trailing) + "\n";
     }
-    text += "\nRatings: xN.NN is the ratio to #1; \u00b1N.N% the spread of the iteration scores; unstable: a "
-            "spread above " + Number(RunStatistics::kUnstablePercent, 0) + "%; disturbed: other work took more than "
-            + Number(ResultItem::kDisturbedPercent, 0) + "% of the machine in an iteration.";
+    text += wxString::FromUTF8(
+                "\nRatings: \u00b1 N.N % (95 %, n = N) is the 95 % confidence interval of the rating over its n "
+                "iterations; xN.NN is the ratio to #1 with a verdict from Welch's t-test (5 %) over the iterations' "
+                "values: significant when it tells the two runs apart, otherwise the difference lies within the noise "
+                "of the runs (no verdict where either run has one iteration).\n"
+                "cv N.N% is the spread of the iteration scores; unstable: a spread above ")
+            + Number(RunStatistics::kUnstablePercent, 0) + "%; disturbed: other work took more than "
+            + Number(ResultItem::kDisturbedPercent, 0) + "% of the machine in an iteration.\n"
+            "Speed probe: the median time of the run's machine-speed probes (a slower machine takes longer); the "
+            "machine's speed changed when its probes lie more than "
+            + Number(RunStatistics::kSpeedChangePercent, 0) + " % apart.";
     return text;
 }
 
@@ -242,7 +302,8 @@ wxString ResultsComparison::ToMarkdown() const
 // One record per file and row: every scenario and the overall rating.
 wxString ResultsComparison::ToCsv() const
 {
-    wxString text = "file,project,processor,completiondate,verified,valid,errorcode,kind,name,rating,ratio,spread\n";
+    wxString text = "file,project,processor,completiondate,verified,valid,errorcode,kind,name,rating,ratio,spread,"
+                    "halfwidth,n,verdict,probemedian,probes,speedchange,speedchanged\n";
     const Column& first = m_columns.front();
     const auto optional = [](double value, int decimals) { return NumberOrNone(value, decimals, wxString()); };
     for (const Column& column : m_columns) {
@@ -251,7 +312,11 @@ wxString ResultsComparison::ToCsv() const
             text += CsvRow({column.file, column.project, column.processor, column.completed,
                             column.verified ? "true" : "false", column.valid ? "true" : "false",
                             wxString::Format("%d", column.errorCode), kind, name, optional(rating.value, 2),
-                            optional(RatioOf(rating, reference), 3), optional(rating.spread, 1)})
+                            optional(RatioOf(rating, reference), 3), optional(rating.spread, 1),
+                            optional(rating.halfWidth, 1), wxString::Format("%d", static_cast<int>(rating.values.size())),
+                            VerdictText(rating.verdict), optional(column.speed.median, 3),
+                            wxString::Format("%d", column.speed.probes), optional(column.speed.changePercent, 1),
+                            column.speed.changePercent < 0 ? "" : column.speed.changed ? "true" : "false"})
                     + "\n";
         };
         for (const wxString& scenario : m_scenarios)
@@ -264,8 +329,19 @@ wxString ResultsComparison::ToCsv() const
 wxString ResultsComparison::JsonRating(const Rating& rating, const Rating& reference) const
 {
     const auto number = [](double value, int decimals) { return NumberOrNone(value, decimals, "null"); };
+    const wxString verdict = VerdictText(rating.verdict);
     return "\"rating\": " + number(rating.value, 2) + ", \"ratio\": " + number(RatioOf(rating, reference), 3)
-           + ", \"spread\": " + number(rating.spread, 1);
+           + ", \"spread\": " + number(rating.spread, 1) + ", \"halfwidth\": " + number(rating.halfWidth, 1)
+           + wxString::Format(", \"n\": %d, \"verdict\": ", static_cast<int>(rating.values.size()))
+           + (verdict.empty() ? wxString("null") : JsonString(verdict));
+}
+
+wxString ResultsComparison::JsonSpeed(const RunStatistics::MachineSpeed& speed)
+{
+    const auto number = [](double value, int decimals) { return NumberOrNone(value, decimals, "null"); };
+    return "{\"median\": " + number(speed.median, 3) + wxString::Format(", \"probes\": %d", speed.probes)
+           + ", \"change\": " + number(speed.changePercent, 1) + ", \"changed\": "
+           + (speed.changePercent < 0 ? "null" : speed.changed ? "true" : "false") + "}";
 }
 
 wxString ResultsComparison::ToJson() const
@@ -292,7 +368,8 @@ wxString ResultsComparison::ToJson() const
             json += "       {\"name\": " + JsonString(m_scenarios[s]) + ", "
                     + JsonRating(RatingOf(column, m_scenarios[s]), RatingOf(first, m_scenarios[s])) + "}";
         }
-        json += m_scenarios.empty() ? "]}" : "\n     ]}";
+        json += m_scenarios.empty() ? "]" : "\n     ]";
+        json += ",\n     \"speed\": " + JsonSpeed(column.speed) + "}";
     }
     json += "\n  ]\n}";
     return json;

@@ -159,6 +159,68 @@ void PrintStatisticsNotes(const RunStatistics& statistics)
                                    wxString::FromCDouble(RunStatistics::kUnstablePercent, 0)));
 }
 
+// A rating with its 95 % interval where the run gives one; "-" for none.
+wxString RatingText(double rating, double halfWidthPercent, int count)
+{
+    return rating < 0 ? wxString("-") : RunStatistics::IntervalText(rating, halfWidthPercent, count);
+}
+
+wxString ScenarioRatingText(const ScenarioRow& row, const RunStatistics::Scenario* statistics)
+{
+    return statistics == nullptr ? ScoreText(row.rating, "-")
+                                 : RatingText(row.rating, statistics->halfWidthPercent, statistics->scored);
+}
+
+wxString OverallRatingText(const RunStatistics::Overall& overall)
+{
+    return overall.rating < 0 ? wxString("none")
+                              : RatingText(overall.rating, overall.halfWidthPercent,
+                                           static_cast<int>(overall.iterations.size()));
+}
+
+bool AnyRating(const ResultsFile& results, const ResultsTable& table)
+{
+    return results.GetOverallPerformance() >= 0
+           || std::any_of(table.scenarios.begin(), table.scenarios.end(),
+                          [](const ScenarioRow& row) { return row.rating >= 0; });
+}
+
+// One line under the overall rating, in the column of the values.
+void PrintNote(const wxString& label, const wxString& text)
+{
+    PrintLine(wxString::Format("%-17s %s", label, text));
+}
+
+// What the overall rating stands on: the iterations behind its interval, the
+// precision the run aimed at and the machine's own speed while it ran.
+void PrintRunQuality(const ResultsFile& results, const ResultsTable& table, const RunStatistics& statistics)
+{
+    if (results.GetIterationCount() < 2 && AnyRating(results, table))
+        PrintNote("", "(one iteration gives no interval: run with -i 2 or more, or with --precision PERCENT, to get "
+                      "one)");
+    if (results.HasPrecisionTarget())
+        PrintNote("Precision target:",
+                  wxString::Format(wxString::FromUTF8("\u00b1 %s %% (95 %%); %d iterations made (at most %d); %s"),
+                                   RunStatistics::TargetText(results.GetPrecisionTarget()),
+                                   results.GetIterationCount(), results.GetMaxIterations(),
+                                   results.GetPrecisionReached() ? "reached" : "precision target not reached"));
+    const RunStatistics::MachineSpeed& speed = statistics.GetMachineSpeed();
+    if (speed.probes == 0)
+        return;
+    wxString probes = wxString::Format("median %s s, fastest %s s, slowest %s s (%d %s",
+                                       RunStatistics::SecondsText(speed.median),
+                                       RunStatistics::SecondsText(speed.fastest),
+                                       RunStatistics::SecondsText(speed.slowest), speed.probes,
+                                       speed.probes == 1 ? "probe" : "probes");
+    if (speed.changePercent < 0)
+        probes += ")";
+    else if (speed.changed)
+        probes += "); machine speed changed (" + RunStatistics::ChangeText(speed.changePercent) + " %)";
+    else
+        probes += ", " + RunStatistics::ChangeText(speed.changePercent) + " % apart)";
+    PrintNote("Speed probes:", probes);
+}
+
 // The reader of the file's stored system description; null when the file
 // holds none that can be read.
 std::unique_ptr<SysDesController> StoredSystem(const ResultsFile& results)
@@ -234,12 +296,19 @@ void PrintShow(const wxString& fileName, const ResultsFile& results, bool verifi
 
     const RunStatistics statistics(results);
     size_t nameWidth = wxString("Scenario").length();
-    for (const ScenarioRow& row : table.scenarios)
+    // Wide enough for a rating with its interval.
+    size_t ratingWidth = 12;
+    for (const ScenarioRow& row : table.scenarios) {
         nameWidth = std::max(nameWidth, row.name.length());
+        ratingWidth = std::max(ratingWidth, ScenarioRatingText(row, statistics.Find(row.name)).length());
+    }
+    const auto padded = [](const wxString& text, size_t width) {
+        return wxString(' ', width > text.length() ? width - text.length() : 0) + text;
+    };
     wxString header = "Scenario" + wxString(' ', nameWidth - wxString("Scenario").length());
     for (int iteration : table.iterations)
         header += wxString::Format("  %12s", wxString::Format("Iteration %d", iteration));
-    header += wxString::Format("  %12s  %7s  %10s  %10s", "Rating", "CV", "Min", "Max");
+    header += "  " + padded("Rating", ratingWidth) + wxString::Format("  %7s  %10s  %10s", "CV", "Min", "Max");
     PrintLine(header);
     for (const ScenarioRow& row : table.scenarios) {
         const RunStatistics::Scenario* spread = statistics.Find(row.name);
@@ -247,7 +316,7 @@ void PrintShow(const wxString& fileName, const ResultsFile& results, bool verifi
         for (int iteration : table.iterations)
             line += wxString::Format("  %12s", ScoreText(ScoreOf(row, iteration), "-")
                                                    + (DisturbedIn(spread, iteration) ? "*" : ""));
-        line += wxString::Format("  %12s", ScoreText(row.rating, "-"));
+        line += "  " + padded(ScenarioRatingText(row, spread), ratingWidth);
         line += wxString::Format("  %7s  %10s  %10s", VariationText(spread), ScoreText(spread ? spread->minimum : -1, "-"),
                                  ScoreText(spread ? spread->maximum : -1, "-"));
         if (spread != nullptr && spread->unstable)
@@ -258,8 +327,89 @@ void PrintShow(const wxString& fileName, const ResultsFile& results, bool verifi
     if (table.scenarios.empty())
         PrintLine("(no scenario results)");
     PrintLine("");
-    PrintLine(wxString::Format("%-17s %s", "Overall rating:", ScoreText(results.GetOverallPerformance(), "none")));
+    PrintLine(wxString::Format("%-17s %s", "Overall rating:", OverallRatingText(statistics.GetOverall())));
+    PrintRunQuality(results, table, statistics);
     PrintSystem(results);
+}
+
+// A value of the exports as JSON writes it (a number, true or false); empty
+// when the run has none, which JSON writes as null and CSV as an empty field.
+struct ExportField {
+    const char* name;
+    wxString value;
+};
+
+wxString Present(bool present, const wxString& value)
+{
+    return present ? value : wxString();
+}
+
+wxString HalfWidthValue(double halfWidthPercent)
+{
+    return Present(halfWidthPercent >= 0, RunStatistics::HalfWidthText(halfWidthPercent));
+}
+
+wxString SecondsValue(double seconds)
+{
+    return Present(seconds >= 0, RunStatistics::SecondsText(seconds));
+}
+
+wxString BoolValue(bool value)
+{
+    return value ? "true" : "false";
+}
+
+wxString JsonValue(const wxString& value)
+{
+    return value.empty() ? wxString("null") : value;
+}
+
+// The precision target of a run that had one; the iterations made in any run.
+std::vector<ExportField> PrecisionFields(const ResultsFile& results)
+{
+    const bool target = results.HasPrecisionTarget();
+    return {{"target", Present(target, RunStatistics::TargetText(results.GetPrecisionTarget()))},
+            {"maxiterations", Present(target, wxString::Format("%d", results.GetMaxIterations()))},
+            {"iterations", wxString::Format("%d", results.GetIterationCount())},
+            {"reached", Present(target, BoolValue(results.GetPrecisionReached()))}};
+}
+
+std::vector<ExportField> SpeedFields(const RunStatistics::MachineSpeed& speed)
+{
+    const bool compared = speed.changePercent >= 0;
+    return {{"median", SecondsValue(speed.median)},
+            {"fastest", SecondsValue(speed.fastest)},
+            {"slowest", SecondsValue(speed.slowest)},
+            {"change", Present(compared, RunStatistics::ChangeText(speed.changePercent))},
+            {"changed", Present(compared, BoolValue(speed.changed))}};
+}
+
+wxString JsonFields(const std::vector<ExportField>& fields)
+{
+    wxString json;
+    for (const ExportField& field : fields)
+        json += wxString::Format("%s\"%s\": %s", json.empty() ? "" : ", ", field.name, JsonValue(field.value));
+    return json;
+}
+
+// The overall rating's interval and the iteration ratings it comes from, the
+// precision target and the speed probes.
+wxString JsonRunQuality(const ResultsFile& results, const RunStatistics& statistics)
+{
+    const RunStatistics::Overall& overall = statistics.GetOverall();
+    wxString ratings;
+    for (const auto& [number, rating] : results.GetIterationRatings())
+        ratings += wxString::Format("%s{\"iteration\": %d, \"rating\": %s}", ratings.empty() ? "" : ", ", number,
+                                    JsonScore(rating));
+    wxString probes;
+    for (const ResultsFile::SpeedProbe& probe : results.GetSpeedProbes())
+        probes += wxString::Format("%s{\"after\": %d, \"seconds\": %s}", probes.empty() ? "" : ", ",
+                                   probe.afterIteration, JsonValue(SecondsValue(probe.seconds)));
+    return "  \"overall\": {\"halfwidth\": " + JsonValue(HalfWidthValue(overall.halfWidthPercent))
+           + wxString::Format(", \"n\": %d", static_cast<int>(overall.iterations.size())) + ", \"iterations\": ["
+           + ratings + "]},\n" + "  \"precision\": {" + JsonFields(PrecisionFields(results)) + "},\n"
+           + "  \"speed\": {\"probes\": [" + probes + "], " + JsonFields(SpeedFields(statistics.GetMachineSpeed()))
+           + "}";
 }
 
 void PrintJson(const wxString& fileName, const ResultsFile& results, bool verified)
@@ -300,10 +450,35 @@ void PrintJson(const wxString& fileName, const ResultsFile& results, bool verifi
                                                                           : wxString("null"),
                                      run != nullptr && run->disturbed ? "true" : "false");
         }
-        json += "]}";
+        json += "], \"halfwidth\": " + JsonValue(HalfWidthValue(spread ? spread->halfWidthPercent : -1))
+                + wxString::Format(", \"n\": %d}", spread ? spread->scored : 0);
     }
-    json += table.scenarios.empty() ? "]\n}" : "\n  ]\n}";
-    PrintLine(json);
+    json += table.scenarios.empty() ? "],\n" : "\n  ],\n";
+    json += JsonRunQuality(results, statistics);
+    PrintLine(json + "\n}");
+}
+
+// The records that came with the intervals, after every older one: each
+// scenario's interval, the overall rating's and the iteration ratings it
+// comes from, the precision target and the speed probes; absent values are
+// empty.
+void PrintCsvRunQuality(const ResultsFile& results, const RunStatistics& statistics)
+{
+    for (const RunStatistics::Scenario& scenario : statistics.Scenarios()) {
+        PrintLine(CsvRow({"halfwidth", scenario.name, "", HalfWidthValue(scenario.halfWidthPercent)}));
+        PrintLine(CsvRow({"n", scenario.name, "", wxString::Format("%d", scenario.scored)}));
+    }
+    const RunStatistics::Overall& overall = statistics.GetOverall();
+    for (const auto& [number, rating] : results.GetIterationRatings())
+        PrintLine(CsvRow({"iterationrating", "", wxString::Format("%d", number), ScoreText(rating, "")}));
+    PrintLine(CsvRow({"overallhalfwidth", "", "", HalfWidthValue(overall.halfWidthPercent)}));
+    PrintLine(CsvRow({"overalln", "", "", wxString::Format("%d", static_cast<int>(overall.iterations.size()))}));
+    for (const ExportField& field : PrecisionFields(results))
+        PrintLine(CsvRow({"precision", field.name, "", field.value}));
+    for (const ResultsFile::SpeedProbe& probe : results.GetSpeedProbes())
+        PrintLine(CsvRow({"speedprobe", "", wxString::Format("%d", probe.afterIteration), SecondsValue(probe.seconds)}));
+    for (const ExportField& field : SpeedFields(statistics.GetMachineSpeed()))
+        PrintLine(CsvRow({"speed", field.name, "", field.value}));
 }
 
 // One record per line: the header fields, every iteration score, every
@@ -347,6 +522,7 @@ void PrintCsv(const wxString& fileName, const ResultsFile& results, bool verifie
         PrintLine(CsvRow({"disturbed", scenario.name, "", scenario.disturbed ? "true" : "false"}));
     }
     PrintLine(CsvRow({"overall", "", "", ScoreText(results.GetOverallPerformance(), "")}));
+    PrintCsvRunQuality(results, statistics);
 }
 
 // Drawing the charts and the pages measures text, which needs GTK started as a

@@ -16,6 +16,9 @@ int ReadyState::Enter()
     results.SetProjectName(state.GetProjectName());
     results.SetDebug(state.GetDebug());
     results.SetIterationCount(state.GetIteration());
+    results.SetPrecisionTarget(state.GetPrecision());
+    results.SetMaxIterations(state.GetMaxIterations());
+    results.SetPrecisionReached(state.GetPrecisionReached());
     results.SetSystemConditioning(state.GetConditioningRun());
     results.SetProcessIdleTask(state.GetProcessIdleTask());
     results.SetValid(false);

@@ -6,6 +6,7 @@
 #include "IController.h"
 #include "Message.h"
 #include "Paths.h"
+#include "PrecisionCheck.h"
 #include "ProductIdentity.h"
 #include "ResultItem.h"
 #include "ResultsFile.h"
@@ -54,11 +55,90 @@ int RunningState::NextRequest()
     // is no predecessor of itself.
     m_consecutiveCheckpoints =
         previousIsCheckpoint && measure != nullptr && measure != previous && measure->type == "checkpoint";
+    if (measure != nullptr) {
+        state.SetCurrentIteration(aggregation.GetCurrentIteration());
+        state.SetMeasureItemIndex(measure->index);
+    }
+    const int probeAfter = SpeedProbeDue(measure);
+    if (probeAfter >= 0)
+        return SendSpeedProbe(probeAfter);
     if (measure == nullptr)
         return StateId::Done;
-    state.SetCurrentIteration(aggregation.GetCurrentIteration());
-    state.SetMeasureItemIndex(measure->index);
     return SendMeasurement(*measure);
+}
+
+int RunningState::SpeedProbeDue(const MeasureItem* measure) const
+{
+    const ControllerState& state = m_controller.GetControllerState();
+    const int iteration = m_controller.GetAggregation().GetCurrentIteration();
+    // Before the first measurement of an iteration: the probe after the one before.
+    if (measure != nullptr)
+        return measure->inIteration && iteration >= 1 && state.GetNextSpeedProbe() <= iteration - 1 ? iteration - 1
+                                                                                                      : -1;
+    // The run is over: the probe after its last iteration.
+    return iteration >= 1 && state.GetNextSpeedProbe() <= iteration ? iteration : -1;
+}
+
+int RunningState::SendSpeedProbe(int afterIteration)
+{
+    ControllerState& state = m_controller.GetControllerState();
+    wxLogVerbose("%s: timing the machine-speed probe after iteration %d", kCreate, afterIteration);
+    m_request = std::make_unique<MessageData>(MI::kSpeedProbe);
+    m_probeAfter = afterIteration;
+    Message* transport = m_controller.GetTransport();
+    if (transport == nullptr || !transport->Send(*m_request, true, -1)) {
+        wxLogError("%s: failed to send a request message data over to the harness", kCreate);
+        state.SetErrorCode(2006);
+        return StateId::Error;
+    }
+    return StateId::Stay;
+}
+
+int RunningState::RecordSpeedProbe(const MessageData& response, int status)
+{
+    ControllerState& state = m_controller.GetControllerState();
+    double seconds = -1.0;
+    bool verified = false;
+    response.GetDouble("seconds", seconds);
+    response.GetBool("verified", verified);
+    // The probe is evidence about the machine, not part of the benchmark: a
+    // harness that cannot time it (an older server) does not end the run.
+    if (status == 0 && verified && seconds > 0) {
+        m_controller.GetResultsFile().AddSpeedProbe(m_probeAfter, seconds);
+        wxLogVerbose("%s: speed probe after iteration %d: %.4f s", kProcess, m_probeAfter, seconds);
+    } else {
+        wxLogWarning("%s: no machine-speed probe after iteration %d (status %d)", kProcess, m_probeAfter, status);
+    }
+    state.SetNextSpeedProbe(m_probeAfter + 1);
+    MeasureItem* measure = m_controller.GetAggregation().GetCurrentMeasure();
+    if (measure == nullptr)
+        return StateId::Done;
+    return SendMeasurement(*measure);
+}
+
+void RunningState::CheckPrecision()
+{
+    ControllerState& state = m_controller.GetControllerState();
+    if (!state.HasPrecisionTarget() || state.GetPrecisionReached())
+        return;
+    Aggregation& aggregation = m_controller.GetAggregation();
+    ResultsFile& results = m_controller.GetResultsFile();
+    const int iteration = aggregation.GetCurrentIteration();
+    const PrecisionCheck::Outcome outcome =
+        PrecisionCheck::Evaluate(results, aggregation.GetGroups(), iteration, state.GetPrecision());
+    if (!outcome.enough)
+        return;
+    wxLogMessage("%s: after %d iterations the %s within +/- %.1f %% (95 %% confidence), the target is %.1f %%; "
+                 "no further iteration",
+                 kProcess, iteration, outcome.byScenarios ? "scenario ratings are" : "overall rating is",
+                 outcome.halfWidthPercent, state.GetPrecision());
+    // The rest of this iteration still runs; the aggregation then ends the
+    // iterations here. The state keeps the decision for a restart.
+    state.SetPrecisionReached(true);
+    state.SetIteration(iteration);
+    aggregation.SetIterations(iteration);
+    results.SetPrecisionReached(true);
+    results.SetIterationCount(iteration);
 }
 
 int RunningState::SendMeasurement(MeasureItem& measure)
@@ -352,6 +432,8 @@ int RunningState::ProcessMessage()
         return StateId::Error;
     }
     const int requestId = m_request->GetId();
+    if (requestId == MI::kSpeedProbe)
+        return RecordSpeedProbe(response, status);
     const MeasureItem* measure = m_controller.GetAggregation().GetCurrentMeasure();
     if (state.GetDebug() && requestId == MI::kRunScenario)
         AppendScriptLog(response, measure);
@@ -378,6 +460,7 @@ int RunningState::ProcessMessage()
         return NextRequest();
     case MI::kRunScenario:
         RecordScenario(response, measure);
+        CheckPrecision();
         return NextRequest();
     case MI::kCheckSecurity:
         wxLogVerbose("%s: security check completed successfully", kProcess);

@@ -271,9 +271,14 @@ TEST_F(ReportBuilderTest, ScreenReportOfThreeScenariosAndTwoIterations)
     const int overall = ReportBuilder::RoundScore(m_results.GetOverallPerformance());
     ASSERT_GT(overall, 0);
     EXPECT_EQ((std::vector<wxString>{"Scenario Rating", "999", "2005", "1500", wxString::Format("%d", overall)}),
-              report.Contents(scores + "/tr[2]/td"));
+              report.Contents(scores + "/tr[2]/td//b"));
+    // Under each rating its 95 % interval over the two iterations (Student's t of 12.706); the
+    // overall one from each iteration's own rating.
+    EXPECT_EQ((std::vector<wxString>{U("\u00b1 0.0 % (95 %, n = 2)"), U("\u00b1 3.2 % (95 %, n = 2)"),
+                                     U("\u00b1 0.2 % (95 %, n = 2)"), U("\u00b1 1.1 % (95 %, n = 2)")}),
+              report.Contents(scores + "/tr[2]/td/font[@size='2']"));
     EXPECT_EQ(std::vector<wxString>{"3"}, report.Attributes(scores + "/tr[2]/td[5]", "rowspan"));
-    EXPECT_EQ(std::vector<wxString>{"7"}, report.Attributes(scores + "/tr[2]/td[5]/font", "size"));
+    EXPECT_EQ(std::vector<wxString>{"7"}, report.Attributes(scores + "/tr[2]/td[5]/font[b]", "size"));
     EXPECT_EQ((std::vector<wxString>{"__Iteration_1", "1000", "2000", "1500"}), report.Contents(scores + "/tr[3]/td"));
     EXPECT_EQ((std::vector<wxString>{"__Iteration_2", "999", "2010", "1500"}), report.Contents(scores + "/tr[4]/td"));
     // The spread over the iterations: variation, then the lowest and highest score.
@@ -402,18 +407,110 @@ TEST_F(ReportBuilderTest, UnstableScenariosAndDisturbedIterationsAreMarked)
             wxRemoveFile(chart);
 }
 
+// A run that aimed at a precision it missed, on a machine that slowed down:
+// the intervals stand under the ratings and the notes under the iterations,
+// in the report's language, the warnings in red.
+TEST_F(ReportBuilderTest, IntervalsAndTheRunsNotesSpeakTheReportsLanguage)
+{
+    m_results.SetIterationCount(3);
+    Record(m_results, m_groups,
+           {{"Office Productivity", "OP", 1, 1000}, {"Media Creation", "MC", 1, 4000},
+            {"Office Productivity", "OP", 2, 1100}, {"Media Creation", "MC", 2, 4000},
+            {"Office Productivity", "OP", 3, 1200}, {"Media Creation", "MC", 3, 4000}});
+    ASSERT_TRUE(m_results.GenerateScenarioScores(m_groups.Refs({"OP", "MC"})));
+    ASSERT_TRUE(m_results.GenerateOverallScore(m_groups.Refs({"OP", "MC"})));
+    m_results.SetPrecisionTarget(2);
+    m_results.SetMaxIterations(3);
+    m_results.SetPrecisionReached(false);
+    for (const auto& [after, seconds] : {std::pair{0, 0.200}, {1, 0.400}, {2, 0.210}})
+        m_results.AddSpeedProbe(after, seconds);
+    const struct {
+        int language;
+        std::vector<wxString> notes;
+    } cases[] = {
+        {kLanguageEnglishUs,
+         {U("Precision target: \u00b1 2 % (95 %); 3 of at most 3 iterations made; precision target not reached"),
+          "Machine speed probe: median 0.210 s, fastest 0.200 s, slowest 0.400 s",
+          "machine speed changed (100.0 %)"}},
+        {kLanguageGerman,
+         {U("Genauigkeitsziel: \u00b1 2 % (95 %); 3 von h\xc3\xb6" "chstens 3 Iterationen durchgef\xc3\xbchrt; "
+            "Genauigkeitsziel nicht erreicht"),
+          "Geschwindigkeitsprobe der Maschine: Median 0.210 s, schnellste 0.200 s, langsamste 0.400 s",
+          U("Geschwindigkeit der Maschine hat sich ge\xc3\xa4ndert (100.0 %)")}},
+        {kLanguageChineseSimplified,
+         {U("精度目标：\u00b1 2 %（95 %）；已完成 3 次迭代（最多 3 次）；未达到精度目标"),
+          U("机器速度探测：中位数 0.210 秒，最快 0.200 秒，最慢 0.400 秒"), U("机器速度发生了变化（100.0 %）")}},
+    };
+    const wxString scores = "/html/body/table[3]";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const Report report = Build(c.language);
+        ASSERT_TRUE(report.Parsed()) << report.Text();
+        EXPECT_EQ((std::vector<wxString>{U("\u00b1 22.6 % (95 %, n = 3)"), U("\u00b1 0.0 % (95 %, n = 3)"),
+                                         U("\u00b1 11.3 % (95 %, n = 3)")}),
+                  report.Contents(scores + "/tr[2]/td/font[@size='2']"));
+        // After the variation row, one cell across the table.
+        EXPECT_EQ(std::vector<wxString>{"4"}, report.Attributes(scores + "/tr[7]/td", "colspan"));
+        EXPECT_EQ(c.notes, report.Contents(scores + "/tr[7]/td/font"));
+        EXPECT_EQ((std::vector<wxString>{"red", "(none)", "red"}),
+                  report.Attributes(scores + "/tr[7]/td/font", "color"));
+        for (const wxString& chart : report.Attributes("//img[@src]", "src"))
+            wxRemoveFile(chart);
+    }
+}
+
+// One iteration gives no interval: the report invents none and says how to
+// get one; a run of two iterations with neither target nor probes has no
+// notes at all.
+TEST_F(ReportBuilderTest, OneIterationSaysHowToGetAnInterval)
+{
+    m_results.SetIterationCount(1);
+    Record(m_results, m_groups, {{"Office Productivity", "OP", 1, 1000}, {"Media Creation", "MC", 1, 4000}});
+    ASSERT_TRUE(m_results.GenerateScenarioScores(m_groups.Refs({"OP", "MC"})));
+    ASSERT_TRUE(m_results.GenerateOverallScore(m_groups.Refs({"OP", "MC"})));
+    const struct {
+        int language;
+        wxString note;
+    } cases[] = {
+        {kLanguageEnglishUs,
+         "One iteration gives no confidence interval: run with -i 2 or more, or with --precision PERCENT, to get one."},
+        {kLanguageGerman, U("Eine Iteration ergibt kein Konfidenzintervall: F\xc3\xbchren Sie den Test mit -i 2 oder "
+                            "mehr oder mit --precision PROZENT aus, um eines zu erhalten.")},
+        {kLanguageChineseSimplified,
+         U("一次迭代无法给出置信区间：请使用 -i 2 或更多次迭代，或使用 --precision 百分比 运行以获得区间。")},
+    };
+    const wxString scores = "/html/body/table[3]";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const Report report = Build(c.language);
+        ASSERT_TRUE(report.Parsed()) << report.Text();
+        EXPECT_EQ(std::vector<wxString>{c.note}, report.Contents(scores + "/tr[4]/td/font"));
+        EXPECT_EQ(0, report.Count(scores + "/tr[2]/td/font[@size='2']")) << "no interval under a rating";
+        EXPECT_FALSE(report.Contents("/html/body").front().Contains(U("\u00b1")));
+        for (const wxString& chart : report.Attributes("//img[@src]", "src"))
+            wxRemoveFile(chart);
+    }
+
+    FillThreeScenarios();
+    const Report twoIterations = Build();
+    EXPECT_EQ(0, twoIterations.Count(scores + "/tr/td[@colspan]/font")) << "nothing to note";
+    for (const wxString& chart : twoIterations.Attributes("//img[@src]", "src"))
+        wxRemoveFile(chart);
+}
+
 TEST_F(ReportBuilderTest, OverallRatingIsShownRoundedOrAsNotAvailable)
 {
     FillThreeScenarios();
     m_results.SetOverallPerformance(999.5);
-    EXPECT_EQ(std::vector<wxString>{"1000"}, Build().Contents("/html/body/table[3]/tr[2]/td[5]"));
+    EXPECT_EQ(std::vector<wxString>{"1000"}, Build().Contents("/html/body/table[3]/tr[2]/td[5]/font/b"));
     m_results.SetOverallPerformance(999.49);
-    EXPECT_EQ(std::vector<wxString>{"999"}, Build().Contents("/html/body/table[3]/tr[2]/td[5]"));
+    EXPECT_EQ(std::vector<wxString>{"999"}, Build().Contents("/html/body/table[3]/tr[2]/td[5]/font/b"));
 
     m_results.SetOverallPerformance(-1);
     const Report report = Build();
     ASSERT_TRUE(report.Parsed());
-    EXPECT_EQ(std::vector<wxString>{"N/A"}, report.Contents("/html/body/table[3]/tr[2]/td[5]"));
+    EXPECT_EQ(std::vector<wxString>{"N/A"}, report.Contents("/html/body/table[3]/tr[2]/td[5]"))
+        << "no interval without a rating";
     EXPECT_EQ(std::vector<wxString>{"N/A"}, report.Contents("/html/body/table[3]/tr[7]/td[5]"));
     // A placeholder of the chart's size, without a picture.
     EXPECT_EQ(std::vector<wxString>{"(none)"}, report.Attributes("/html/body/table[3]/tr[8]/td[3]/img", "src"));

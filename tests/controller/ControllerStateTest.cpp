@@ -100,6 +100,10 @@ void FillEveryField(ControllerState& state)
     state.SetMeasureItemIndex(9);
     state.SetTimestamp(MakeTime(2014, wxDateTime::May, 5, 14, 7, 33));
     state.SetBenchmark("Tarvik 2014");
+    state.SetPrecision(1.5);
+    state.SetMaxIterations(12);
+    state.SetPrecisionReached(true);
+    state.SetNextSpeedProbe(4);
     wxArrayString groups;
     groups.Add("OP");
     groups.Add("FA");
@@ -140,6 +144,10 @@ void ExpectEveryFieldFilled(const ControllerState& state)
     EXPECT_EQ(state.GetMeasureItemIndex(), 9);
     EXPECT_EQ(state.GetTimestamp(), MakeTime(2014, wxDateTime::May, 5, 14, 7, 33));
     EXPECT_EQ(state.GetBenchmark(), "Tarvik 2014");
+    EXPECT_DOUBLE_EQ(state.GetPrecision(), 1.5);
+    EXPECT_EQ(state.GetMaxIterations(), 12);
+    EXPECT_TRUE(state.GetPrecisionReached());
+    EXPECT_EQ(state.GetNextSpeedProbe(), 4);
     ASSERT_EQ(state.GetSelectedGroupIds().size(), 2u);
     EXPECT_EQ(state.GetSelectedGroupIds()[0], "OP");
     EXPECT_EQ(state.GetSelectedGroupIds()[1], "FA");
@@ -193,6 +201,26 @@ TEST(ControllerState, EveryFieldSurvivesSaveAndSignedRead)
     const std::string first = installation.Dir().Read("bin/ctrstate.xml");
     ASSERT_TRUE(read.Save(installation.StateFile()));
     EXPECT_EQ(installation.Dir().Read("bin/ctrstate.xml"), first);
+}
+
+TEST(ControllerState, StateOfARunStartedBeforeTheEndOfIteratingOnPrecisionStillReads)
+{
+    Installation installation;
+    ControllerState written;
+    FillEveryField(written);
+    ASSERT_TRUE(written.Save(installation.StateFile()));
+    installation.Edit("bin/ctrstate.xml", "<precision>1.50</precision>", "");
+    installation.Edit("bin/ctrstate.xml", "<maxiterations>12</maxiterations>", "");
+    installation.Edit("bin/ctrstate.xml", "<precisionreached>true</precisionreached>", "");
+    installation.Edit("bin/ctrstate.xml", "<nextspeedprobe>4</nextspeedprobe>", "");
+
+    ControllerState read;
+    LogCapture log;
+    ASSERT_TRUE(read.Read(installation.StateFile(), false)) << log.All();
+    EXPECT_EQ(read.GetProjectName(), written.GetProjectName());
+    EXPECT_FALSE(read.HasPrecisionTarget());
+    EXPECT_FALSE(read.GetPrecisionReached());
+    EXPECT_EQ(read.GetNextSpeedProbe(), 0);
 }
 
 TEST(ControllerState, FileHasTheDocumentedShape)
@@ -267,6 +295,9 @@ TEST(ControllerState, ResetClearsTheRunButKeepsTheOptions)
     EXPECT_EQ(state.GetMeasureItemIndex(), 0);
     EXPECT_TRUE(state.GetSelectedGroupIds().empty());
     EXPECT_GE(state.GetTimestamp(), before - wxTimeSpan::Second());
+    EXPECT_FALSE(state.HasPrecisionTarget());
+    EXPECT_FALSE(state.GetPrecisionReached());
+    EXPECT_EQ(state.GetNextSpeedProbe(), 0);
 }
 
 TEST(ControllerState, NormalizingEnforcesTheDebugAndNoRebootRules)

@@ -170,8 +170,9 @@ TEST_F(ControllerTransitionsTest, CompleteRunWalksEveryMeasurementAndPassesThrou
     ASSERT_TRUE(Finish());
     m_pump.Until([this] { return owner.doneCount > 0; }, 100);
 
-    EXPECT_EQ(harness.requestIds,
-              (std::vector<int>{MI::kSetOptions, MI::kIdle, MI::kCheckpoint, MI::kCheckpoint, MI::kCleanPrefetchFolder}));
+    // The speed probe goes before and after the iteration.
+    EXPECT_EQ(harness.requestIds, (std::vector<int>{MI::kSetOptions, MI::kSpeedProbe, MI::kIdle, MI::kCheckpoint,
+                                                    MI::kCheckpoint, MI::kCleanPrefetchFolder, MI::kSpeedProbe}));
     EXPECT_EQ(owner.kinds, (std::vector<int>{StateKind::Ready, StateKind::Connected, StateKind::Running,
                                              StateKind::Battery, StateKind::Running, StateKind::Done}));
     EXPECT_EQ(owner.doneCount, 1);
@@ -251,8 +252,8 @@ TEST_P(AnnouncedDisconnectTest, ReconnectsAndGoesOn)
     ASSERT_TRUE(Finish());
 
     EXPECT_EQ(SavedResults()->GetErrorCode(), 0);
-    EXPECT_EQ(harness.requestIds, (std::vector<int>{MI::kSetOptions, MI::kCheckpoint, MI::kReboot, MI::kSetOptions,
-                                                    MI::kCleanPrefetchFolder}));
+    EXPECT_EQ(harness.requestIds, (std::vector<int>{MI::kSetOptions, MI::kSpeedProbe, MI::kCheckpoint, MI::kReboot,
+                                                    MI::kSetOptions, MI::kCleanPrefetchFolder, MI::kSpeedProbe}));
     EXPECT_EQ(owner.kinds, (std::vector<int>{StateKind::Ready, StateKind::Connected, StateKind::Running,
                                              StateKind::Reconnect, StateKind::Connected, StateKind::Running,
                                              StateKind::Done}));
@@ -491,6 +492,43 @@ TEST_F(ControllerTransitionsTest, RequestsCarryTheirMeasurementsSettings)
     EXPECT_EQ(stored.GetRoot().GetName(), "sysinfo");
 }
 
+// The machine-speed probe runs before the first iteration and after each;
+// one that the harness cannot time leaves a gap, not an error.
+TEST_F(ControllerTransitionsTest, SpeedProbesBracketEveryIterationAndAFailedOneIsOnlyLeftOut)
+{
+    int probes = 0;
+    harness.rules[MI::kSpeedProbe] = [&probes](FakeHarness& fake, const MessageData& request) {
+        if (++probes == 2) {
+            fake.Respond(request, 1, "no time");
+            return false;
+        }
+        MessageData response(ResponseIdFor(request.GetId()));
+        response.SetInt("status", 0);
+        response.SetDouble("seconds", 0.25 + 0.01 * probes);
+        response.SetBool("verified", true);
+        fake.transport.Send(response, true);
+        return false;
+    };
+    Start("<checkpoint/><prefetchfolder/>");
+    controller.GetAggregation().SetIterations(3);
+    controller.GetControllerState().SetIteration(3);
+    LogCapture log;
+    ASSERT_TRUE(Finish());
+
+    const auto results = SavedResults();
+    EXPECT_EQ(results->GetErrorCode(), 0);
+    EXPECT_EQ(harness.requestIds,
+              (std::vector<int>{MI::kSetOptions, MI::kSpeedProbe, MI::kCheckpoint, MI::kCleanPrefetchFolder,
+                                MI::kSpeedProbe, MI::kCheckpoint, MI::kCleanPrefetchFolder, MI::kSpeedProbe,
+                                MI::kCheckpoint, MI::kCleanPrefetchFolder, MI::kSpeedProbe}));
+    ASSERT_EQ(results->GetSpeedProbes().size(), 3u);
+    EXPECT_EQ(results->GetSpeedProbes()[0].afterIteration, 0);
+    EXPECT_EQ(results->GetSpeedProbes()[1].afterIteration, 2);
+    EXPECT_DOUBLE_EQ(results->GetSpeedProbes()[2].seconds, 0.29);
+    EXPECT_TRUE(log.Has(wxLOG_Warning, "RunningState::ProcessMessage: no machine-speed probe after iteration 1 (status 1)"));
+    EXPECT_EQ(controller.GetControllerState().GetNextSpeedProbe(), 4);
+}
+
 // Idle tasks and system configuration are left out as the run's options say,
 // without a request.
 TEST_F(ControllerTransitionsTest, SwitchedOffMeasurementsAreSkipped)
@@ -501,7 +539,8 @@ TEST_F(ControllerTransitionsTest, SwitchedOffMeasurementsAreSkipped)
     ASSERT_TRUE(Finish());
 
     EXPECT_EQ(SavedResults()->GetErrorCode(), 0);
-    EXPECT_EQ(harness.requestIds, (std::vector<int>{MI::kSetOptions, MI::kCheckpoint, MI::kCleanPrefetchFolder}));
+    EXPECT_EQ(harness.requestIds, (std::vector<int>{MI::kSetOptions, MI::kSpeedProbe, MI::kCheckpoint,
+                                                    MI::kCleanPrefetchFolder, MI::kSpeedProbe}));
 }
 
 // Controller errors of the running and connected states: an answer that

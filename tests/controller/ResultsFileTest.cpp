@@ -222,6 +222,79 @@ TEST_F(ResultsFileTest, SecondResultForTheSameIterationIsNotStoredTwice)
     EXPECT_TRUE(log.Has(wxLOG_Info, "ResultsFile::GetResultItem: index 2 out of range"));
 }
 
+TEST_F(ResultsFileTest, RetriedScenarioReplacesEverythingTheFirstAttemptMeasured)
+{
+    ResultsFile results;
+    auto first = MakeResult({"Office", "OP", 1, 700}, m_groups.Find("OP"));
+    first->otherCpu = 45.0;  // the first attempt was disturbed, then failed
+    first->measuretime = 99;
+    ASSERT_TRUE(results.AddResultItem(std::move(first)));
+    auto retry = MakeResult({"Office", "OP", 1, 1000}, m_groups.Find("OP"));
+    retry->otherCpu = 1.5;
+    retry->index = 12;
+    ASSERT_TRUE(results.AddResultItem(std::move(retry)));
+    ASSERT_EQ(results.GetResultItemCount(), 1);
+    const ResultItem* kept = results.GetResultItem(0);
+    EXPECT_EQ(kept->score, 1000);
+    EXPECT_EQ(kept->otherCpu, 1.5);
+    EXPECT_FALSE(kept->IsDisturbed());
+    EXPECT_EQ(kept->measuretime, 30);
+    EXPECT_EQ(kept->index, 7) << "the item keeps its place in the run";
+}
+
+TEST_F(ResultsFileTest, PrecisionTargetSpeedProbesAndIterationRatingsAreKept)
+{
+    ResultsFile written;
+    FillFinishedRun(written);
+    written.SetPrecisionTarget(2.0);
+    written.SetMaxIterations(8);
+    written.SetPrecisionReached(true);
+    written.AddSpeedProbe(0, 0.3012);
+    written.AddSpeedProbe(1, 0.30456);
+    written.AddSpeedProbe(1, 0.3051);  // taken again at the same place: replaces
+    written.AddSpeedProbe(3, 0.2999);
+    const std::string file = m_root.File("precise.fdr");
+    ASSERT_TRUE(written.Save(file));
+    EXPECT_EQ(XmlLint(file), 0);
+
+    Xml2Document document;
+    ASSERT_TRUE(document.ParseFile(file, true));
+    const Xml2Node precision = document.FindNode("/results/data/precision");
+    EXPECT_EQ(precision.GetAttribute("target"), "2.00");
+    EXPECT_EQ(precision.GetAttribute("maxiterations"), "8");
+    EXPECT_EQ(precision.GetAttribute("iterations"), "3");
+    EXPECT_EQ(precision.GetAttribute("reached"), "true");
+    EXPECT_EQ(document.SelectNodes("/results/data/speedprobes/probe").size(), 3u);
+    // Each iteration's own rating: the geometric mean of its OP and MC scores.
+    EXPECT_EQ(document.FindNode("/results/data/measurement/iteration[@number='2']").GetAttribute("overallperformance"),
+              "2000.00");
+
+    ResultsFile read;
+    ASSERT_TRUE(read.Read(file, true));
+    EXPECT_TRUE(read.HasPrecisionTarget());
+    EXPECT_EQ(read.GetPrecisionTarget(), 2.0);
+    EXPECT_EQ(read.GetMaxIterations(), 8);
+    EXPECT_TRUE(read.GetPrecisionReached());
+    ASSERT_EQ(read.GetSpeedProbes().size(), 3u);
+    EXPECT_EQ(read.GetSpeedProbes()[1].afterIteration, 1);
+    EXPECT_EQ(read.GetSpeedProbes()[1].seconds, 0.3051);
+    ASSERT_EQ(read.GetIterationRatings().size(), 3u);
+    EXPECT_EQ(Two(read.GetIterationRatings().at(1)), Two(written.GetIterationRatings().at(1)));
+
+    // A run without either writes neither, as files always were.
+    ResultsFile plain;
+    FillFinishedRun(plain);
+    const std::string plainFile = m_root.File("plain.fdr");
+    ASSERT_TRUE(plain.Save(plainFile));
+    ASSERT_TRUE(document.ParseFile(plainFile, true));
+    EXPECT_FALSE(document.FindNode("/results/data/precision").IsOk());
+    EXPECT_FALSE(document.FindNode("/results/data/speedprobes").IsOk());
+    ResultsFile readPlain;
+    ASSERT_TRUE(readPlain.Read(plainFile, true));
+    EXPECT_FALSE(readPlain.HasPrecisionTarget());
+    EXPECT_TRUE(readPlain.GetSpeedProbes().empty());
+}
+
 TEST_F(ResultsFileTest, ResultItemCopiesTheMeasurementWithoutItsGroup)
 {
     const auto item = MakeResult({"Office", "OP", 2, 1000}, m_groups.Find("OP"));

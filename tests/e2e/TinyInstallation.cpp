@@ -40,7 +40,9 @@ const char* const kScenario = R"(<?xml version="1.0" encoding="UTF-8"?>
 // Records one operation of 100 ms. TARVIK_TEST_GATE, when set, names a file
 // the script waits for, so that a test can hold a run in the middle; it stops
 // waiting when the gate's folder goes away with the test. TARVIK_TEST_SECONDS
-// makes the section last that long.
+// makes the section last that long. TARVIK_TEST_TIMES names a file of
+// operation times (ms, separated by blanks) that the script's runs take in
+// turn, from the first again after the last; its count is kept beside it.
 const char* const kScript = R"script(#!/bin/sh
 if [ -n "${TARVIK_TEST_GATE:-}" ]; then
   while [ ! -e "$TARVIK_TEST_GATE" ] && [ -d "$(dirname "$TARVIK_TEST_GATE")" ]; do sleep 0.1; done
@@ -48,7 +50,15 @@ fi
 if [ -n "${TARVIK_TEST_SECONDS:-}" ]; then
   sleep "$TARVIK_TEST_SECONDS"
 fi
-"$BENCHMARK_DIR/bin/tarvik2014-log" MEASURE work "Tiny operation" 1 100
+ms=100
+if [ -n "${TARVIK_TEST_TIMES:-}" ]; then
+  run=$(cat "$TARVIK_TEST_TIMES.count" 2>/dev/null || echo 0)
+  set -- $(cat "$TARVIK_TEST_TIMES")
+  shift $((run % $#))
+  ms=$1
+  echo $((run + 1)) > "$TARVIK_TEST_TIMES.count"
+fi
+"$BENCHMARK_DIR/bin/tarvik2014-log" MEASURE work "Tiny operation" 1 "$ms"
 )script";
 
 } // namespace

@@ -16,7 +16,7 @@ TEST(ActionFactoryTest, EveryRequestIdButSetOptionsHasItsActionClass)
         "ActionSetPowerDiskTimeout", "ActionSetScreensaverTimeout", "ActionSetSystemTime", "ActionAdminCheck",
         "ActionGetVersion", "ActionCleanPrefetchFolder", "ActionVerifySettings", "", "ActionGetSystemDescription",
         "ActionGetPowerState", "ActionGetBatteryCondition", "ActionWirelessAdapterStatus", "ActionVolumeCheck",
-        "ActionRunSystemConfig"};
+        "ActionRunSystemConfig", "ActionSpeedProbe"};
     wxEvtHandler handler;
     for (int id = MessageIds::kFirstRequest; id <= MessageIds::kLastRequest; ++id) {
         const wxString name = expected[id - MessageIds::kFirstRequest];
@@ -37,7 +37,7 @@ TEST(ActionFactoryTest, EveryRequestIdButSetOptionsHasItsActionClass)
 TEST(ActionFactoryTest, IdsOutsideTheCatalogueGiveNoAction)
 {
     wxEvtHandler handler;
-    for (int id : {0, 0x1000, 0x1019, 0x1020, 0x2001, 0x4001, 0x10000, 0x20001})
+    for (int id : {0, 0x1000, 0x1019, 0x1021, 0x2001, 0x4001, 0x10000, 0x20001})
         EXPECT_FALSE(ActionFactory::Create(MessageData(id), &handler, 0, false)) << id;
 }
 

@@ -2,12 +2,14 @@
 
 #include "ActionFactory.h"
 #include "LogCapture.h"
+#include "OwnWorkGroup.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -71,6 +73,25 @@ protected:
     Harness& harness = pair.harness;
     ControllerEnd& controller = pair.controller;
 };
+
+// Whatever the harness starts counts as the benchmark's own work, orphaned
+// or not: the process is in a control group of its own while a harness
+// exists, where it may have one.
+TEST(HarnessOwnWorkTest, TheProcessIsInAGroupOfItsOwnWhileAHarnessExists)
+{
+    const std::string home = OwnWorkGroup::FolderOfThisProcess();
+    auto harness = std::make_unique<Harness>();
+    const std::string own = OwnWorkGroup::Folder();
+    if (own.empty()) {
+        harness.reset();
+        GTEST_SKIP() << "no control group of its own here: own work is found by walking /proc";
+    }
+    EXPECT_EQ(OwnWorkGroup::FolderOfThisProcess(), own);
+    EXPECT_EQ(std::filesystem::path(own).parent_path(), std::filesystem::path(home));
+    harness.reset();
+    EXPECT_EQ(OwnWorkGroup::FolderOfThisProcess(), home);
+    EXPECT_FALSE(std::filesystem::exists(own));
+}
 
 TEST_F(HarnessTest, ARequestIsAnsweredWithItsResponse)
 {
@@ -239,7 +260,7 @@ TEST_F(HarnessTest, MessagesOfOtherKindsAreRejected)
         {0x2005, "Harness::ProcessMessage: Called with invalid message type"},
         {0x4003, "Harness::ProcessInterruptMessage: Called with invalid interrupt message type"},
         {0x20002, "Harness::ProcessBatteryMessage: Called with invalid interrupt message type"},
-        {0x1020, "Harness::ProcessRequestMessage: ActionFactory failed to create action for id 4128"},
+        {0x1021, "Harness::ProcessRequestMessage: ActionFactory failed to create action for id 4129"},
     };
     for (const auto& c : cases) {
         LogCapture log;

@@ -1,11 +1,13 @@
 #include "Aggregation.h"
 #include "ControllerState.h"
+#include "LauncherLayout.h"
 #include "PictureSlider.h"
 #include "RunnerIds.h"
 #include "StandAloneFrame.h"
 #include "Taskbar.h"
 #include "WindowResources.h"
 #include "wxStaticBitmapTransparent.h"
+#include "wxStaticTextTransparent.h"
 
 #include "LoopbackPort.h"
 #include "RecordingUserMessages.h"
@@ -303,6 +305,171 @@ TEST_F(StandAloneFrameTest, SettingsComeInAndInputGoesOut)
         EXPECT_TRUE(groups[1]->selected);
         EXPECT_TRUE(groups[2]->selected);
     }
+}
+
+TEST_F(StandAloneFrameTest, PrecisionTargetComesFromTheStateAndGoesBackToIt)
+{
+    struct Case {
+        const char* label;
+        double precision;  // -1: none
+        int maxIterations;
+        int iterations;    // as the state holds them
+        bool reached;
+        bool flag;
+        const char* percentShown;
+        const char* iterationsShown;
+    };
+    const Case cases[] = {
+        {"a fixed number of iterations", -1, 0, 7, false, false, "2.0", "7"},
+        {"a target", 2.5, 12, 12, false, true, "2.5", "12"},
+        // A finished run that met its target after 4 iterations: the most
+        // iterations are offered again, not the 4 made.
+        {"a target met", 1.25, 12, 4, true, true, "1.25", "12"},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ControllerState state;
+        state.SetProjectName("Night run");
+        state.SetPrecision(c.precision);
+        state.SetMaxIterations(c.maxIterations);
+        state.SetIteration(c.iterations);
+        state.SetPrecisionReached(c.reached);
+        m_frame->LoadSettings(state, m_aggregation);
+        EXPECT_EQ(m_frame->GetPrecisionFlag(), c.flag);
+        EXPECT_TRUE(SamePicture(m_frame->GetPrecisionButton()->GetNormalPicture(),
+                                Picture(c.flag ? "/buttons/checkbox_active.png" : "/buttons/checkbox_empty.png")));
+        EXPECT_EQ(m_frame->GetPrecisionEntry()->GetValue(), c.percentShown);
+        EXPECT_EQ(m_frame->GetPrecisionEntry()->IsEnabled(), c.flag);
+        EXPECT_EQ(m_frame->GetIterationsHint()->IsShown(), c.flag);
+        EXPECT_EQ(m_frame->GetIterationsEntry()->GetValue(), c.iterationsShown);
+
+        // Starting a run clears the state before the window fills it.
+        ControllerState collected;
+        collected.Reset();
+        m_frame->CollectInput(collected, m_aggregation);
+        EXPECT_EQ(collected.HasPrecisionTarget(), c.flag);
+        EXPECT_EQ(collected.GetIteration(), StandAloneFrame::ToInteger(c.iterationsShown));
+        if (c.flag) {
+            EXPECT_DOUBLE_EQ(collected.GetPrecision(), c.precision);
+            EXPECT_EQ(collected.GetMaxIterations(), c.maxIterations);
+        }
+
+        // The user flips the choice; the percentage shown goes with it.
+        ClickWindow(m_frame->GetPrecisionButton());
+        EXPECT_EQ(m_frame->GetPrecisionFlag(), !c.flag);
+        EXPECT_EQ(m_frame->GetPrecisionEntry()->IsEnabled(), !c.flag);
+        EXPECT_EQ(m_frame->GetIterationsHint()->IsShown(), !c.flag);
+        ControllerState flipped;
+        m_frame->CollectInput(flipped, m_aggregation);
+        EXPECT_EQ(flipped.HasPrecisionTarget(), !c.flag);
+        if (!c.flag) {
+            EXPECT_DOUBLE_EQ(flipped.GetPrecision(), StandAloneFrame::kDefaultPrecisionPercent);
+            EXPECT_EQ(flipped.GetMaxIterations(), flipped.GetIteration());
+        }
+    }
+}
+
+TEST_F(StandAloneFrameTest, PrecisionTargetIsCheckedWithTheIterations)
+{
+    struct Case {
+        const char* label;
+        bool chosen;
+        wxString iterations;
+        wxString percent;
+        wxString message;  // empty: accepted
+        double collected;  // the target handed to the run
+    };
+    const wxString percentMessage = "Invalid precision value (%s): give a percentage above 0 and up to 100, such as 2.0";
+    const Case cases[] = {
+        {"two", true, "3", "2", "", 2},
+        {"decimal point", true, "10", "2.5", "", 2.5},
+        {"decimal comma", true, "10", "0,75", "", 0.75},
+        {"blanks around", true, "10", " 1.5 ", "", 1.5},
+        {"a hundred", true, "10", "100", "", 100},
+        {"zero", true, "10", "0", wxString::Format(percentMessage, "0"), 0},
+        {"negative", true, "10", "-1", wxString::Format(percentMessage, "-1"), 0},
+        {"above a hundred", true, "10", "100.5", wxString::Format(percentMessage, "100.5"), 0},
+        {"not a number", true, "10", "x", wxString::Format(percentMessage, "x"), 0},
+        {"a sign after it", true, "10", "2%", wxString::Format(percentMessage, "2%"), 0},
+        {"empty", true, "10", "", wxString::Format(percentMessage, ""), 0},
+        {"two iterations", true, "2", "2",
+         "Invalid iteration value (2): iterating until the rating is precise needs at least 3 iterations", 0},
+        {"no iterations", true, "0", "2", "Invalid iteration value (0)", 0},
+        {"not chosen: the percentage is not looked at", false, "1", "x", "", -1},
+        {"not chosen: one iteration", false, "1", "2", "", -1},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ControllerState preset;
+        preset.SetProjectName("night");
+        preset.SetIteration(3);
+        if (c.chosen) {
+            preset.SetPrecision(2);
+            preset.SetMaxIterations(3);
+        }
+        m_frame->LoadSettings(preset, m_aggregation);
+        Type(m_frame->GetIterationsEntry(), c.iterations);
+        Type(m_frame->GetPrecisionEntry(), c.percent);
+        RecordingUserMessages messages;
+        EXPECT_EQ(m_frame->ValidateInput(), c.message.empty());
+        // What was typed stays for the user to mend.
+        EXPECT_EQ(m_frame->GetPrecisionEntry()->GetValue(), c.percent);
+        if (!c.message.empty()) {
+            ASSERT_EQ(messages.boxes.size(), 1u);
+            EXPECT_EQ(messages.boxes[0].text, c.message);
+            EXPECT_EQ(messages.boxes[0].style, wxOK | wxICON_WARNING);
+            continue;
+        }
+        EXPECT_TRUE(messages.boxes.empty());
+        ControllerState collected;
+        m_frame->CollectInput(collected, m_aggregation);
+        EXPECT_DOUBLE_EQ(collected.GetPrecision(), c.collected);
+    }
+}
+
+TEST_F(StandAloneFrameTest, PrecisionChoiceSpeaksTheWindowsLanguage)
+{
+    struct Case {
+        const char* locale;
+        const char* folder;
+        const char* defaultShown;
+        const char* halfShown;
+    };
+    const Case cases[] = {{"C", "en", "2.0", "0.5"},
+                          {"de_DE.UTF-8", "de", "2,0", "0,5"},
+                          {"zh_CN.UTF-8", "zr-hans", "2.0", "0.5"}};
+    Open();
+    std::vector<wxString> tips;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ScopedEnv language("LC_ALL", std::string(c.locale));
+        auto* frame = new StandAloneFrame(m_aggregation, "Tarvik 2014");
+        // The entry stands in the field that the language's picture draws
+        // after its words.
+        int fieldX = -1;
+        for (const auto& place : LauncherLayout::kPrecisionFieldPlaces) {
+            if (std::string(place.folder) == c.folder)
+                fieldX = place.x;
+        }
+        const LauncherLayout::Box entry = LauncherLayout::PrecisionEntry(fieldX);
+        EXPECT_EQ(frame->GetPrecisionEntry()->GetPosition(), wxPoint(entry.x, entry.y));
+        EXPECT_EQ(frame->GetPrecisionEntry()->GetValue(), c.defaultShown);
+        ControllerState state;
+        state.SetPrecision(0.5);
+        state.SetMaxIterations(5);
+        frame->LoadSettings(state, m_aggregation);
+        EXPECT_EQ(frame->GetPrecisionEntry()->GetValue(), c.halfShown);
+        const wxString tip = frame->GetPrecisionButton()->GetToolTipText();
+        EXPECT_NE(tip.find("95"), wxString::npos) << tip;
+        EXPECT_EQ(frame->GetPrecisionEntry()->GetToolTipText(), tip);
+        tips.push_back(tip);
+        DestroyNow(frame);
+    }
+    EXPECT_NE(tips[0], tips[1]);
+    EXPECT_NE(tips[1], tips[2]);
+    EXPECT_NE(tips[0], tips[2]);
 }
 
 TEST_F(StandAloneFrameTest, ProjectEntryRefusesTypingBeyondTheLongestName)

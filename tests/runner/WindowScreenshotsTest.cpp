@@ -88,7 +88,8 @@ protected:
     ScopedEnv m_dir{"BENCHMARK_DIR", SourceDir() + "/installation"};
 };
 
-TEST_P(WindowScreenshots, Launcher)
+// The launcher over three groups, with the options the state gives.
+void ShootLauncher(const ControllerState& state, const std::string& path)
 {
     TempDir scenarios;
     const wxString directory = scenarios.Path().string();
@@ -110,10 +111,6 @@ TEST_P(WindowScreenshots, Launcher)
     ASSERT_TRUE(aggregation.Load(text, "aggregation"));
     ASSERT_TRUE(aggregation.Parse());
     auto* frame = new StandAloneFrame(aggregation, "Tarvik 2014");
-    ControllerState state;
-    state.SetProjectName("Workstation A");
-    state.SetIteration(3);
-    state.SetProcessIdleTask(false);
     frame->LoadSettings(state, aggregation);
     frame->Move(40, 40);
     frame->Show();
@@ -122,9 +119,27 @@ TEST_P(WindowScreenshots, Launcher)
     frame->Refresh();
     frame->Update();
     Settle();
-    SaveScreenArea(wxRect(frame->GetPosition() - wxPoint(20, 20), frame->GetSize() + wxSize(40, 40)),
-                   Shot("launcher"));
+    SaveScreenArea(wxRect(frame->GetPosition() - wxPoint(20, 20), frame->GetSize() + wxSize(40, 40)), path);
     DestroyNow(frame);
+}
+
+TEST_P(WindowScreenshots, Launcher)
+{
+    ControllerState state;
+    state.SetProjectName("Workstation A");
+    state.SetIteration(3);
+    state.SetProcessIdleTask(false);
+    ShootLauncher(state, Shot("launcher"));
+}
+
+TEST_P(WindowScreenshots, LauncherWithPrecisionTarget)
+{
+    ControllerState state;
+    state.SetProjectName("Workstation A");
+    state.SetPrecision(2.5);
+    state.SetMaxIterations(10);
+    state.SetIteration(10);
+    ShootLauncher(state, Shot("launcher-precision"));
 }
 
 TEST_P(WindowScreenshots, RunStatusWindow)

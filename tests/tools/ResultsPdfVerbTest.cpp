@@ -5,12 +5,14 @@
 
 #include "ScopedEnv.h"
 #include "CommandRun.h"
+#include "PdfPage.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -56,7 +58,10 @@ protected:
     }
     void TearDown() override { Xml2Schema::ReleaseSearchList(); }
 
-    std::string SaveRun()
+    // Office Productivity with the scores of its iterations; a run that
+    // aimed at a precision and whose probes saw the machine slow down when
+    // asked.
+    std::string SaveRun(const std::vector<double>& scores = {1200, 1200}, bool missedTargetOnASlowedMachine = false)
     {
         GroupItem group;
         group.id = "OP";
@@ -66,21 +71,27 @@ protected:
         results.SetVersion("1.5.1.47");
         results.SetBitness("64");
         results.SetProjectName(kProject);
-        results.SetIterationCount(2);
+        results.SetIterationCount(static_cast<int>(scores.size()));
         results.SetValid(true);
-        for (int iteration = 1; iteration <= 2; ++iteration) {
+        for (size_t i = 0; i < scores.size(); ++i) {
             MeasureItem measure;
             measure.type = "scenario";
             measure.value = "%BENCHMARK_DIR%/Scenarios/x.scn";
             measure.group = &group;
             auto item = std::make_unique<ResultItem>(measure);
             item->name = "Office Productivity";
-            item->iteration = iteration;
-            item->score = 1200;
+            item->iteration = static_cast<int>(i + 1);
+            item->score = scores[i];
             EXPECT_TRUE(results.AddResultItem(std::move(item)));
         }
         results.GenerateScenarioScores({&group});
         results.GenerateOverallScore({&group});
+        if (missedTargetOnASlowedMachine) {
+            results.SetPrecisionTarget(2);
+            results.SetMaxIterations(static_cast<int>(scores.size()));
+            for (size_t i = 0; i <= scores.size(); ++i)
+                results.AddSpeedProbe(static_cast<int>(i), i == 1 ? 0.4 : 0.2);
+        }
         Xml2Document sysinfo;
         EXPECT_TRUE(sysinfo.ParseFile((SourceRoot() / "tests/sysdesc/fixtures/report-newest.xml").string(), false));
         results.SetSysInfo(sysinfo.NodeToText(sysinfo.GetRoot()));
@@ -145,4 +156,34 @@ TEST_F(ResultsPdfVerbTest, RefusesBadInput)
         RunCommand(ToolPath() + " results pdf '" + m_root.File("tampered.fdr") + "' '" + pdf + "'");
     EXPECT_EQ(tampered.exitCode, 1) << tampered.err;
     EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// The intervals under the ratings and the notes of the run print whole, in
+// every language, and the scores table stays within the page's margins.
+TEST_F(ResultsPdfVerbTest, IntervalsAndNotesPrintWithinThePage)
+{
+    const std::string results = SaveRun({1000, 1100, 1200}, true);
+    const struct {
+        const char* language;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"en", {"\u00b1 22.6 % (95 %, n = 3)", "precision target not reached", "machine speed changed (100.0 %)",
+                "median 0.200 s, fastest 0.200 s, slowest 0.400 s"}},
+        {"de", {"\u00b1 22.6 % (95 %, n = 3)", "Genauigkeitsziel nicht erreicht", "(100.0 %)"}},
+        {"zh", {"\u00b1 22.6 % (95 %, n = 3)", "未达到精度目标", "机器速度发生了变化"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const std::string pdf = m_root.File(std::string("report-") + c.language + ".pdf");
+        const CommandOutcome written =
+            RunCommand(ToolPath() + " results pdf '" + results + "' '" + pdf + "' --lang " + c.language);
+        ASSERT_EQ(written.exitCode, 0) << written.err;
+        const CommandOutcome text = RunCommand("pdftotext -enc UTF-8 '" + pdf + "' -");
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        for (const std::string& part : c.parts)
+            EXPECT_TRUE(Contains(text.out, part)) << part << "\n" << text.out;
+        const DarkExtent drawn = FirstPageDarkExtent(pdf, 100, 740);
+        EXPECT_GE(drawn.left, 26) << "nothing left of the margin";
+        EXPECT_LE(drawn.right, 586) << "nothing right of the margin";
+    }
 }

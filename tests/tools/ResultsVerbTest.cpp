@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -78,18 +79,31 @@ protected:
         ASSERT_TRUE(results.AddResultItem(std::move(item)));
     }
 
+    // The settings of a run of this project over that many iterations.
+    static void Describe(ResultsFile& results, const wxString& project, int iterations, bool complete)
+    {
+        results.SetBenchmark("Tarvik 2014");
+        results.SetVersion("1.5.1.47");
+        results.SetBitness("64");
+        results.SetProjectName(project);
+        results.SetIterationCount(iterations);
+        results.SetValid(complete);
+    }
+
+    std::string Save(const std::string& fileName, ResultsFile& results)
+    {
+        const std::string file = m_root.File(fileName);
+        EXPECT_TRUE(results.Save(file));
+        return file;
+    }
+
     // speed scales every score; withSystem stores a system description naming the processor.
     std::string SaveRun(const std::string& fileName, bool complete, double speed = 1.0, bool withSystem = false,
                         bool debug = false)
     {
         ResultsFile results;
         results.SetDebug(debug);
-        results.SetBenchmark("Tarvik 2014");
-        results.SetVersion("1.5.1.47");
-        results.SetBitness("64");
-        results.SetProjectName(wxString::FromUTF8(kProject));
-        results.SetIterationCount(3);
-        results.SetValid(complete);
+        Describe(results, wxString::FromUTF8(kProject), 3, complete);
         results.SetCompletionDate(wxDateTime(2, wxDateTime::Jun, 2014, 18, 5, 0));
         const double office[] = {1000, 1100, 1200};
         for (int iteration = 1; iteration <= 3; ++iteration) {
@@ -109,9 +123,35 @@ protected:
             EXPECT_TRUE(sysinfo.ParseFile((SourceRoot() / "tests/sysdesc/fixtures/report-newest.xml").string(), false));
             results.SetSysInfo(sysinfo.NodeToText(sysinfo.GetRoot()));
         }
-        const std::string file = m_root.File(fileName);
-        EXPECT_TRUE(results.Save(file));
-        return file;
+        return Save(fileName, results);
+    }
+
+    // A finished run of OP and MC with the given scores per iteration, and
+    // what it recorded of its precision target and the speed probes.
+    struct RunShape {
+        std::vector<double> office = {};
+        std::vector<double> media = {};
+        double precisionTarget = -1.0;
+        int maxIterations = 0;
+        bool reached = false;
+        std::vector<double> probes = {};  // seconds; the first before iteration 1
+    };
+    std::string SaveShapedRun(const std::string& fileName, const RunShape& shape)
+    {
+        ResultsFile results;
+        Describe(results, "Shaped", static_cast<int>(shape.office.size()), true);
+        for (size_t i = 0; i < shape.office.size(); ++i) {
+            Add(results, "Office Productivity", 0, static_cast<int>(i + 1), shape.office[i]);
+            Add(results, "Media Creation", 1, static_cast<int>(i + 1), shape.media[i]);
+        }
+        results.SetPrecisionTarget(shape.precisionTarget);
+        results.SetMaxIterations(shape.maxIterations);
+        results.SetPrecisionReached(shape.reached);
+        for (size_t i = 0; i < shape.probes.size(); ++i)
+            results.AddSpeedProbe(static_cast<int>(i), shape.probes[i]);
+        EXPECT_TRUE(results.GenerateScenarioScores(m_groups));
+        EXPECT_TRUE(results.GenerateOverallScore(m_groups));
+        return Save(fileName, results);
     }
 
     // A python3 check over the tool's stdout, as another tool would read it.
@@ -244,6 +284,178 @@ TEST_F(ResultsVerbTest, ShowAndExportsCarryTheSpreadAndTheDisturbedIteration)
         EXPECT_TRUE(Contains(csv.out, row)) << row << "\n" << csv.out;
 }
 
+// With two or more iterations every rating carries its 95 % interval; one
+// iteration gives none, and show says how to get one instead of inventing it.
+TEST_F(ResultsVerbTest, ShowGivesEachRatingItsIntervalOrSaysHowToGetOne)
+{
+    const std::string plusMinus = "\u00b1";
+    const struct {
+        const char* name;
+        std::vector<double> office;
+        std::vector<double> media;
+        const char* officeRating;
+        const char* mediaRating;
+        const char* overall;
+        bool hint;
+    } cases[] = {
+        // Office Productivity 1000, 1100, 1200: t(2) 4.303 x 9.09 % / sqrt(3); the overall
+        // interval comes from the iterations' own ratings 2000.00, 2097.62, 2190.89.
+        {"three iterations", {1000, 1100, 1200}, {4000, 4000, 4000}, "1100.00 \u00b1 22.6 % (95 %, n = 3)",
+         "4000.00 \u00b1 0.0 % (95 %, n = 3)", "Overall rating:   2097.62 \u00b1 11.3 % (95 %, n = 3)\n", false},
+        {"one iteration", {1000}, {4000}, "1000.00", "4000.00", "Overall rating:   2000.00\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandOutcome shown =
+            RunToolThrough("results show " + SaveShapedRun("run.fdr", {.office = c.office, .media = c.media}));
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_TRUE(Contains(LineOf(shown.out, "Office Productivity"), c.officeRating)) << shown.out;
+        EXPECT_TRUE(Contains(LineOf(shown.out, "Media Creation"), c.mediaRating)) << shown.out;
+        EXPECT_TRUE(Contains(shown.out, c.overall)) << shown.out;
+        EXPECT_EQ(Contains(shown.out, "(one iteration gives no interval: run with -i 2 or more, or with --precision "
+                                      "PERCENT, to get one)\n"),
+                  c.hint)
+            << shown.out;
+        if (c.hint) {
+            EXPECT_FALSE(Contains(shown.out, plusMinus)) << "no interval is made up\n" << shown.out;
+        }
+    }
+}
+
+TEST_F(ResultsVerbTest, ShowSaysWhetherThePrecisionTargetWasReached)
+{
+    const struct {
+        const char* name;
+        RunShape shape;
+        const char* line;  // empty: no such line
+    } cases[] = {
+        {"reached",
+         {.office = {1000, 1001, 1000}, .media = {4000, 4000, 4001}, .precisionTarget = 2, .maxIterations = 8,
+          .reached = true},
+         "Precision target: \u00b1 2 % (95 %); 3 iterations made (at most 8); reached\n"},
+        {"not reached",
+         {.office = {1000, 1100, 1200, 1100}, .media = {4000, 4000, 4000, 4000}, .precisionTarget = 1.25,
+          .maxIterations = 4},
+         "Precision target: \u00b1 1.25 % (95 %); 4 iterations made (at most 4); precision target not reached\n"},
+        {"fixed iterations", {.office = {1000, 1100}, .media = {4000, 4000}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandOutcome shown = RunToolThrough("results show " + SaveShapedRun("run.fdr", c.shape));
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        if (*c.line != '\0') {
+            EXPECT_TRUE(Contains(shown.out, c.line)) << shown.out;
+        } else {
+            EXPECT_FALSE(Contains(shown.out, "Precision target")) << shown.out;
+        }
+        EXPECT_EQ(Contains(shown.out, "precision target not reached"), !c.shape.reached && c.shape.precisionTarget > 0);
+    }
+}
+
+TEST_F(ResultsVerbTest, ShowGivesTheProbeTimesAndSaysWhenTheMachinesSpeedChanged)
+{
+    const struct {
+        const char* name;
+        std::vector<double> probes;
+        const char* line;  // empty: no such line
+        bool changed;
+    } cases[] = {
+        {"steady", {0.200, 0.204, 0.202},
+         "Speed probes:     median 0.202 s, fastest 0.200 s, slowest 0.204 s (3 probes, 2.0 % apart)\n", false},
+        // A processor quota of half a core after the first iteration.
+        {"slowed", {0.200, 0.400, 0.210},
+         "Speed probes:     median 0.210 s, fastest 0.200 s, slowest 0.400 s (3 probes); "
+         "machine speed changed (100.0 %)\n",
+         true},
+        {"a single probe", {0.2}, "Speed probes:     median 0.200 s, fastest 0.200 s, slowest 0.200 s (1 probe)\n",
+         false},
+        {"a file from before the probes", {}, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunShape shape{.office = {1000, 1100}, .media = {4000, 4000}, .probes = c.probes};
+        const CommandOutcome shown = RunToolThrough("results show " + SaveShapedRun("run.fdr", shape));
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        if (*c.line != '\0') {
+            EXPECT_TRUE(Contains(shown.out, c.line)) << shown.out;
+        } else {
+            EXPECT_FALSE(Contains(shown.out, "Speed probes")) << shown.out;
+        }
+        EXPECT_EQ(Contains(shown.out, "machine speed changed"), c.changed) << shown.out;
+    }
+}
+
+// Other programs read the exports: the new values come after every older
+// one, and what a run does not have is null (JSON) or empty (CSV).
+TEST_F(ResultsVerbTest, ExportsCarryTheIntervalsThePrecisionTargetAndTheProbes)
+{
+    const std::string json = Python("quality.py", R"(import json, sys
+d = json.load(sys.stdin)
+print(list(d)[-4:], list(d["scenarios"][0])[-3:])
+print([(s["halfwidth"], s["n"]) for s in d["scenarios"]], d["overall"]["halfwidth"], d["overall"]["n"],
+      [i["rating"] for i in d["overall"]["iterations"]])
+print(d["precision"])
+s = d["speed"]
+print([p["seconds"] for p in s["probes"]], s["median"], s["fastest"], s["slowest"], s["change"], s["changed"])
+)");
+    const std::string csv = Python("quality-csv.py", R"(import csv, sys
+rows = list(csv.reader(sys.stdin))[1:]
+kinds = []
+for r in rows:
+    if r[0] not in kinds:
+        kinds.append(r[0])
+print(kinds)
+print([r[1:] for r in rows if r[0] in ("halfwidth", "n", "iterationrating", "overallhalfwidth", "overalln")])
+print([r[1:] for r in rows if r[0] in ("precision", "speedprobe", "speed")])
+)");
+    const struct {
+        const char* name;
+        RunShape shape;
+        const char* json;
+        const char* csv;
+    } cases[] = {
+        {"a precision target and probes over three iterations",
+         {.office = {1000, 1100, 1200}, .media = {4000, 4000, 4000}, .precisionTarget = 2, .maxIterations = 8,
+          .probes = {0.200, 0.300, 0.210, 0.220}},
+         "['scenarios', 'overall', 'precision', 'speed'] ['iterations', 'halfwidth', 'n']\n"
+         "[(22.6, 3), (0.0, 3)] 11.3 3 [2000.0, 2097.62, 2190.89]\n"
+         "{'target': 2, 'maxiterations': 8, 'iterations': 3, 'reached': False}\n"
+         "[0.2, 0.3, 0.21, 0.22] 0.215 0.2 0.3 50.0 True\n",
+         "['header', 'score', 'rating', 'cv', 'min', 'max', 'unstable', 'disturbed', 'overall', 'halfwidth', "
+         "'n', 'iterationrating', 'overallhalfwidth', 'overalln', 'precision', 'speedprobe', 'speed']\n"
+         "[['Office Productivity', '', '22.6'], ['Office Productivity', '', '3'], ['Media Creation', '', '0.0'], "
+         "['Media Creation', '', '3'], ['', '1', '2000.00'], ['', '2', '2097.62'], ['', '3', '2190.89'], "
+         "['', '', '11.3'], ['', '', '3']]\n"
+         "[['target', '', '2'], ['maxiterations', '', '8'], ['iterations', '', '3'], ['reached', '', 'false'], "
+         "['', '0', '0.200'], ['', '1', '0.300'], ['', '2', '0.210'], ['', '3', '0.220'], "
+         "['median', '', '0.215'], ['fastest', '', '0.200'], ['slowest', '', '0.300'], ['change', '', '50.0'], "
+         "['changed', '', 'true']]\n"},
+        {"one iteration with neither",
+         {.office = {1000}, .media = {4000}},
+         "['scenarios', 'overall', 'precision', 'speed'] ['iterations', 'halfwidth', 'n']\n"
+         "[(None, 1), (None, 1)] None 1 [2000.0]\n"
+         "{'target': None, 'maxiterations': None, 'iterations': 1, 'reached': None}\n"
+         "[] None None None None None\n",
+         "['header', 'score', 'rating', 'cv', 'min', 'max', 'unstable', 'disturbed', 'overall', 'halfwidth', "
+         "'n', 'iterationrating', 'overallhalfwidth', 'overalln', 'precision', 'speed']\n"
+         "[['Office Productivity', '', ''], ['Office Productivity', '', '1'], ['Media Creation', '', ''], "
+         "['Media Creation', '', '1'], ['', '1', '2000.00'], ['', '', ''], ['', '', '1']]\n"
+         "[['target', '', ''], ['maxiterations', '', ''], ['iterations', '', '1'], ['reached', '', ''], "
+         "['median', '', ''], ['fastest', '', ''], ['slowest', '', ''], ['change', '', ''], "
+         "['changed', '', '']]\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string run = SaveShapedRun("run.fdr", c.shape);
+        const CommandOutcome asJson = RunToolThrough("results export --format json " + run, json);
+        ASSERT_EQ(asJson.exitCode, 0) << asJson.err;
+        EXPECT_EQ(asJson.out, c.json);
+        const CommandOutcome asCsv = RunToolThrough("results export --format csv " + run, csv);
+        ASSERT_EQ(asCsv.exitCode, 0) << asCsv.err;
+        EXPECT_EQ(asCsv.out, c.csv);
+    }
+}
+
 TEST_F(ResultsVerbTest, JsonExportParsesAndCarriesTheSameData)
 {
     const std::string check = Python("check.py", R"(import json, sys
@@ -277,9 +489,10 @@ print(values[("header", "project", "")], values[("score", "Media Creation", "2")
     const CommandOutcome outcome = RunToolThrough("results export " + SaveRun("run.fdr", true) + " --format csv", check);
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     // 11 header records, 6 scores, 2 ratings, the overall rating, 3 shares of other work, 5 statistics
-    // per scenario and the header row.
+    // per scenario, per scenario its interval and count, 3 iteration ratings, the overall interval and
+    // count, 4 records of the precision target, 5 of the speed probes and the header row.
     EXPECT_EQ(outcome.out, std::string("['record', 'name', 'iteration', 'value']\n") + kProject
-                               + "|4000.00|1100.00|2097.62|34\n");
+                               + "|4000.00|1100.00|2097.62|52\n");
 }
 
 TEST_F(ResultsVerbTest, FailedSignatureIsRefusedUnlessAskedAndThenFlagged)
@@ -361,6 +574,22 @@ TEST_F(ResultsVerbTest, BadInputGivesOneLineAndExitCode2)
     EXPECT_TRUE(Contains(RunToolThrough("--help").out, "results show|export FILE"));
 }
 
+// The cells of a Markdown table row, its label first.
+std::vector<std::string> MarkdownCells(const std::string& row)
+{
+    std::vector<std::string> cells;
+    if (row.size() < 4 || row.compare(0, 2, "| ") != 0 || row.compare(row.size() - 2, 2, " |") != 0)
+        return cells;
+    const std::string inner = row.substr(2, row.size() - 4);
+    for (size_t start = 0;;) {
+        const size_t end = inner.find(" | ", start);
+        cells.push_back(inner.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return cells;
+        start = end + 3;
+    }
+}
+
 // The reference run (#1, with its processor), a run 10 % faster in every
 // scenario and, in a folder with it, a run that failed after Office
 // Productivity.
@@ -394,13 +623,17 @@ TEST_F(ResultsCompareTest, TwoFilesSideBySideWithRatiosAndSpreads)
                             "| Completed | 2014-06-02 18:05:00 | 2014-06-02 18:05:00 |\n"
                             "| Signature | verified | verified |\n"
                             "| Run | complete | complete |\n"
-                            "| Office Productivity | 1100.00 x1.00 \u00b19.1% unstable | 1210.00 x1.10 \u00b19.1% unstable |\n"
-                            "| Media Creation | 4000.00 x1.00 \u00b10.0% disturbed | 4400.00 x1.10 \u00b10.0% disturbed |\n"
-                            "| Overall rating | 2097.62 x1.00 | 2307.38 x1.10 |\n");
+                            "| Speed probe | - | - |\n"
+                            "| Office Productivity | 1100.00 \u00b1 22.6 % (95 %, n = 3) x1.00 cv 9.1% unstable | "
+                            "1210.00 \u00b1 22.6 % (95 %, n = 3) x1.10 within noise cv 9.1% unstable |\n"
+                            "| Media Creation | 4000.00 \u00b1 0.0 % (95 %, n = 3) x1.00 cv 0.0% disturbed | "
+                            "4400.00 \u00b1 0.0 % (95 %, n = 3) x1.10 significant cv 0.0% disturbed |\n"
+                            "| Overall rating | 2097.62 \u00b1 11.3 % (95 %, n = 3) x1.00 | "
+                            "2307.38 \u00b1 11.3 % (95 %, n = 3) x1.10 within noise |\n");
 
     const CommandOutcome text = RunToolThrough("results compare " + m_reference + " " + m_faster);
     ASSERT_EQ(text.exitCode, 0) << text.err;
-    EXPECT_TRUE(Contains(text.out, "\nOverall rating       2097.62 x1.00")) << text.out;
+    EXPECT_TRUE(Contains(text.out, "\nOverall rating       2097.62 \u00b1 11.3 % (95 %, n = 3) x1.00")) << text.out;
     EXPECT_EQ(RunToolThrough("results compare " + m_reference + " " + m_faster + " --format text").out, text.out);
 }
 
@@ -416,41 +649,103 @@ print(d["scenarios"])
 for r in d["results"]:
     print(r["file"].rsplit("/", 1)[1], r["verified"], r["valid"], r["errorcode"], r["overall"],
           [(s["name"], s["rating"], s["ratio"], s["spread"]) for s in r["scenarios"]])
+    print(" ", [(s["halfwidth"], s["n"], s["verdict"]) for s in r["scenarios"]], r["speed"])
 )"));
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_EQ(json.out,
               "['Office Productivity', 'Media Creation']\n"
-              "reference.fdr True True 0 {'rating': 2097.62, 'ratio': 1.0, 'spread': None} "
+              "reference.fdr True True 0 {'rating': 2097.62, 'ratio': 1.0, 'spread': None, "
+              "'halfwidth': 11.3, 'n': 3, 'verdict': None} "
               "[('Office Productivity', 1100.0, 1.0, 9.1), ('Media Creation', 4000.0, 1.0, 0.0)]\n"
-              "failed.fdr True False 3001 {'rating': None, 'ratio': None, 'spread': None} "
+              "  [(22.6, 3, None), (0.0, 3, None)] {'median': None, 'probes': 0, 'change': None, 'changed': None}\n"
+              "failed.fdr True False 3001 {'rating': None, 'ratio': None, 'spread': None, "
+              "'halfwidth': None, 'n': 0, 'verdict': None} "
               "[('Office Productivity', None, None, 9.1), ('Media Creation', None, None, None)]\n"
-              "faster.fdr True True 0 {'rating': 2307.38, 'ratio': 1.1, 'spread': None} "
-              "[('Office Productivity', 1210.0, 1.1, 9.1), ('Media Creation', 4400.0, 1.1, 0.0)]\n");
+              "  [(22.6, 3, None), (None, 0, None)] {'median': None, 'probes': 0, 'change': None, 'changed': None}\n"
+              "faster.fdr True True 0 {'rating': 2307.38, 'ratio': 1.1, 'spread': None, "
+              "'halfwidth': 11.3, 'n': 3, 'verdict': 'within noise'} "
+              "[('Office Productivity', 1210.0, 1.1, 9.1), ('Media Creation', 4400.0, 1.1, 0.0)]\n"
+              "  [(22.6, 3, 'within noise'), (0.0, 3, 'significant')] "
+              "{'median': None, 'probes': 0, 'change': None, 'changed': None}\n");
 
     const CommandOutcome csv = RunToolThrough("results compare " + files + " --format csv",
                                               Python("compare-csv.py", R"(import csv, sys
 rows = list(csv.reader(sys.stdin))
 print(rows[0])
 for r in rows[1:]:
-    print(r[0].rsplit("/", 1)[1], r[1] == sys.argv[1], r[7:])
+    print(r[0].rsplit("/", 1)[1], r[1] == sys.argv[1], r[7:12], ",".join(r[12:]))
 )") + " " + ShellQuote(kProject));
     ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    // The columns that came with the intervals follow every older one.
     EXPECT_EQ(csv.out, "['file', 'project', 'processor', 'completiondate', 'verified', 'valid', 'errorcode', "
-                       "'kind', 'name', 'rating', 'ratio', 'spread']\n"
-                       "reference.fdr True ['scenario', 'Office Productivity', '1100.00', '1.000', '9.1']\n"
-                       "reference.fdr True ['scenario', 'Media Creation', '4000.00', '1.000', '0.0']\n"
-                       "reference.fdr True ['overall', '', '2097.62', '1.000', '']\n"
-                       "failed.fdr True ['scenario', 'Office Productivity', '', '', '9.1']\n"
-                       "failed.fdr True ['scenario', 'Media Creation', '', '', '']\n"
-                       "failed.fdr True ['overall', '', '', '', '']\n"
-                       "faster.fdr True ['scenario', 'Office Productivity', '1210.00', '1.100', '9.1']\n"
-                       "faster.fdr True ['scenario', 'Media Creation', '4400.00', '1.100', '0.0']\n"
-                       "faster.fdr True ['overall', '', '2307.38', '1.100', '']\n");
+                       "'kind', 'name', 'rating', 'ratio', 'spread', 'halfwidth', 'n', 'verdict', 'probemedian', "
+                       "'probes', 'speedchange', 'speedchanged']\n"
+                       "reference.fdr True ['scenario', 'Office Productivity', '1100.00', '1.000', '9.1'] "
+                       "22.6,3,,,0,,\n"
+                       "reference.fdr True ['scenario', 'Media Creation', '4000.00', '1.000', '0.0'] 0.0,3,,,0,,\n"
+                       "reference.fdr True ['overall', '', '2097.62', '1.000', ''] 11.3,3,,,0,,\n"
+                       "failed.fdr True ['scenario', 'Office Productivity', '', '', '9.1'] 22.6,3,,,0,,\n"
+                       "failed.fdr True ['scenario', 'Media Creation', '', '', ''] ,0,,,0,,\n"
+                       "failed.fdr True ['overall', '', '', '', ''] ,0,,,0,,\n"
+                       "faster.fdr True ['scenario', 'Office Productivity', '1210.00', '1.100', '9.1'] "
+                       "22.6,3,within noise,,0,,\n"
+                       "faster.fdr True ['scenario', 'Media Creation', '4400.00', '1.100', '0.0'] "
+                       "0.0,3,significant,,0,,\n"
+                       "faster.fdr True ['overall', '', '2307.38', '1.100', ''] 11.3,3,within noise,,0,,\n");
 
     const CommandOutcome text = RunToolThrough("results compare " + files);
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_TRUE(Contains(text.out, "error 3001: script failed:  \"export\" step")) << text.out;
     EXPECT_TRUE(Contains(text.out, "#3")) << text.out;
+}
+
+// The verdict on a ratio comes from Welch's test over the iterations' values:
+// the scenario scores, or the iterations' own overall ratings.
+TEST_F(ResultsCompareTest, EachRatioSaysWhetherItIsWithinNoiseOrSignificant)
+{
+    const struct {
+        const char* name;
+        RunShape other;
+        const char* office;
+        const char* media;
+        const char* overall;
+    } cases[] = {
+        {"the same machine again", {.office = {1100, 1000, 1200}, .media = {4000, 4000, 4000}},
+         "x1.00 within noise", "x1.00 within noise", "x1.00 within noise"},
+        {"a machine 30 % faster", {.office = {1300, 1430, 1560}, .media = {5200, 5200, 5200}},
+         "x1.30 significant", "x1.30 significant", "x1.30 significant"},
+        // Office Productivity is 10 % faster, well inside its spread of 9 % an iteration.
+        {"Office Productivity 10 % faster", {.office = {1100, 1210, 1320}, .media = {4000, 4000, 4000}},
+         "x1.10 within noise", "x1.00 within noise", "x1.05 within noise"},
+        {"one iteration", {.office = {1300}, .media = {5200}}, "x1.18", "x1.30", "x1.24"},
+    };
+    const RunShape reference{
+        .office = {1000, 1100, 1200}, .media = {4000, 4000, 4000}, .probes = {0.200, 0.204, 0.202}};
+    const std::string first = SaveShapedRun("first.fdr", reference);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandOutcome compared = RunToolThrough("results compare --format markdown " + first + " "
+                                                       + SaveShapedRun("other.fdr", c.other));
+        ASSERT_EQ(compared.exitCode, 0) << compared.err;
+        const std::vector<std::string> office = MarkdownCells(LineOf(compared.out, "| Office Productivity"));
+        const std::vector<std::string> media = MarkdownCells(LineOf(compared.out, "| Media Creation"));
+        const std::vector<std::string> overall = MarkdownCells(LineOf(compared.out, "| Overall rating"));
+        ASSERT_EQ(office.size(), 3u) << compared.out;
+        ASSERT_EQ(media.size(), 3u) << compared.out;
+        ASSERT_EQ(overall.size(), 3u) << compared.out;
+        EXPECT_TRUE(Contains(office[2], c.office)) << compared.out;
+        EXPECT_TRUE(Contains(media[2], c.media)) << compared.out;
+        EXPECT_TRUE(Contains(overall[2], c.overall)) << compared.out;
+        for (const auto* row : {&office, &media, &overall}) {
+            EXPECT_FALSE(Contains((*row)[1], "within noise") || Contains((*row)[1], "significant"))
+                << "the reference gets no verdict on itself\n" << compared.out;
+            if (c.other.office.size() == 1) {
+                EXPECT_FALSE(Contains((*row)[2], "within noise") || Contains((*row)[2], "significant"))
+                    << "no verdict on a single iteration\n" << compared.out;
+            }
+        }
+        EXPECT_EQ(LineOf(compared.out, "| Speed probe"), "| Speed probe | 0.202 s (median of 3) | - |") << compared.out;
+    }
 }
 
 TEST_F(ResultsCompareTest, ATamperedFileIsRefusedByNameUnlessShownMarked)

@@ -65,6 +65,9 @@ struct Language {
     const char* iterations;
     const char* conditioning;
     const char* idleTasks;
+    // The precision option's words before and after its percentage field.
+    const char* precisionBefore;
+    const char* precisionAfter;
     const char* run;
     const char* configure;
     const char* results;
@@ -88,6 +91,8 @@ const Language kLanguages[] = {
      "Iterations",
      "System conditioning",
      "Process idle tasks",
+     "Iterate until the overall rating is precise to ±",
+     "%",
      "Run",
      "System configuration",
      "Results",
@@ -109,6 +114,8 @@ const Language kLanguages[] = {
      "Iterationen",
      "Systemkonditionierung",
      "Leerlaufaufgaben ausführen",
+     "Iterieren, bis die Gesamtwertung auf ±",
+     "% genau ist",
      "Starten",
      "Systemkonfiguration",
      "Ergebnisse",
@@ -130,6 +137,8 @@ const Language kLanguages[] = {
      "迭代次数",
      "系统预处理",
      "处理空闲任务",
+     "重复迭代，直到总评分精确到 ±",
+     "%",
      "运行",
      "系统配置",
      "查看结果",
@@ -496,6 +505,43 @@ void Field(cairo_t* cr, const Box& box)
     cairo_stroke(cr);
 }
 
+// The field's place for the language, from the launcher's layout.
+int PrecisionFieldX(const Language& language)
+{
+    for (const auto& place : LauncherLayout::kPrecisionFieldPlaces) {
+        if (std::string(place.folder) == language.folder)
+            return place.x;
+    }
+    std::fprintf(stderr, "no place for the precision field of language %s in LauncherLayout.h\n", language.folder);
+    std::exit(1);
+}
+
+// The precision option's sentence around its percentage field. The field
+// stands where the layout says; the words must end before it and the rest
+// must end before the Run button.
+void PrecisionOption(cairo_t* cr, const Language& language)
+{
+    const Box& panel = LauncherLayout::kInputPanel;
+    const Box option = Absolute(LauncherLayout::kPrecisionOption, panel);
+    const Box field = Absolute(LauncherLayout::PrecisionField(PrecisionFieldX(language)), panel);
+    const double textX = option.x + option.width + LauncherLayout::kOptionLabelGap;
+    const double before = TextWidth(cr, language.precisionBefore, 13, false);
+    const double afterX = field.x + field.width + 5;
+    const double after = TextWidth(cr, language.precisionAfter, 13, false);
+    const double runX = panel.x + LauncherLayout::kRunButton.x;
+    if (textX + before + 4 > field.x || std::abs(textX + before + 6 - field.x) > 1 || afterX + after + 10 > runX) {
+        std::fprintf(stderr,
+                     "precision option of %s: the words before the field end at %.0f (the field at x %d should "
+                     "start 6 pixels later, relative to the input panel: %.0f); the words after it end at %.0f "
+                     "(the Run button starts at %.0f)\n",
+                     language.folder, textX + before, field.x, textX + before + 6 - panel.x, afterX + after, runX);
+        std::exit(1);
+    }
+    Text(cr, language.precisionBefore, textX, option.y + 15, 13, false, kText);
+    Field(cr, field);
+    Text(cr, language.precisionAfter, afterX, option.y + 15, 13, false, kText);
+}
+
 void Background(const Language& language)
 {
     const Box& window = LauncherLayout::kWindow;
@@ -549,6 +595,7 @@ void Background(const Language& language)
         const Box option = Absolute(box, panel);
         Text(cr, label, option.x + option.width + LauncherLayout::kOptionLabelGap, option.y + 15, 13, false, kText);
     }
+    PrecisionOption(cr, language);
 
     // Right column: what to do before a run, under the tabs.
     const Box& lastTab = LauncherLayout::kTabs[3];

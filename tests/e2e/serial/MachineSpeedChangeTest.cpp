@@ -1,0 +1,158 @@
+// A run on a machine that gets slower half way: the speed probe between the
+// iterations sees it and the results say so; the same run left alone is not
+// marked. The slowing is a processor quota of half a core on a control group
+// that holds the test and everything it starts, set once the first
+// iteration is done. Needs root and a writable cpu controller; runs alone,
+// since the other suites' work would slow the probe too.
+
+#include "ResultsFile.h"
+#include "RunStatistics.h"
+#include "RunnerSession.h"
+#include "TempDir.h"
+#include "TinyInstallation.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/string.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kScenarioStep =
+    "      <scenario group=\"T1\" section=\"scripts\">%BENCHMARK_DIR%/Config/Scenarios/T1.xml</scenario>\n"
+    "      <checkpoint/>\n";
+
+void WriteText(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file) << text;
+}
+
+// A control group of the cpu controller (version 1 "cpu" or version 2 with
+// "cpu" enabled) that this test process joins, so that the runner it starts
+// is in it too; the test leaves it again when done.
+class QuotaGroup {
+public:
+    QuotaGroup()
+    {
+        const std::string name = "tarvik-test-" + std::to_string(getpid());
+        if (geteuid() != 0)
+            return;
+        if (fs::exists("/sys/fs/cgroup/cpu/cpu.cfs_quota_us")) {
+            m_parent = "/sys/fs/cgroup/cpu";
+            m_version = 1;
+        } else if (fs::exists("/sys/fs/cgroup/cgroup.subtree_control")) {
+            m_parent = "/sys/fs/cgroup";
+            m_version = 2;
+            WriteText(m_parent / "cgroup.subtree_control", "+cpu");
+        } else {
+            return;
+        }
+        std::error_code error;
+        m_group = m_parent / name;
+        if (!fs::create_directory(m_group, error))
+            return;
+        WriteText(m_group / "cgroup.procs", std::to_string(getpid()));
+        m_joined = true;
+    }
+    ~QuotaGroup()
+    {
+        if (m_group.empty())
+            return;
+        if (m_joined)
+            WriteText(m_parent / "cgroup.procs", std::to_string(getpid()));
+        // Whatever the runner left behind has ended by now.
+        for (int attempt = 0; attempt < 50 && fs::exists(m_group); ++attempt) {
+            if (rmdir(m_group.c_str()) == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    bool Usable() const { return m_joined; }
+    void LimitToHalfACore() const
+    {
+        if (m_version == 1) {
+            WriteText(m_group / "cpu.cfs_period_us", "100000");
+            WriteText(m_group / "cpu.cfs_quota_us", "50000");
+        } else {
+            WriteText(m_group / "cpu.max", "50000 100000");
+        }
+    }
+
+private:
+    fs::path m_parent;
+    fs::path m_group;
+    int m_version = 0;
+    bool m_joined = false;
+};
+
+// Three iterations; with slowing, the quota comes once the first is saved.
+RunStatistics::MachineSpeed RunWithProbes(const QuotaGroup& group, bool slowDown, std::string& shown)
+{
+    TinyInstallation installation(kScenarioStep);
+    if (!installation.Built()) {
+        ADD_FAILURE() << installation.BuildLog();
+        return {};
+    }
+    RunnerSession session(installation);
+    TempDir scratch;
+    std::unique_ptr<ChildProcess> runner = session.Start("-p e2e -d -n -t -nc -np -i 3", scratch.Path() / "out");
+    if (slowDown) {
+        for (int wait = 0; wait < 1200; ++wait) {
+            ResultsFile partial;
+            const fs::path file = installation.FindResultsFile();
+            if (!file.empty() && partial.Read(wxString(file.string()), false) && partial.GetResultItemCount() >= 1)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        group.LimitToHalfACore();
+    }
+    EXPECT_TRUE(runner->WaitForExit(600));
+    EXPECT_EQ(runner->ExitCode(), 0) << runner->Output();
+    ResultsFile results;
+    if (!results.Read(wxString(installation.FindResultsFile().string()), true)) {
+        ADD_FAILURE() << "no results file below " << installation.ResultsFolder();
+        return {};
+    }
+    EXPECT_EQ(results.GetSpeedProbes().size(), 4u);
+    shown = RunTool("results show " + ShellQuote(installation.FindResultsFile().string())).out;
+    return RunStatistics(results).GetMachineSpeed();
+}
+
+} // namespace
+
+TEST(MachineSpeedChangeTest, AMachineSlowedToHalfACoreIsMarkedAndAQuietOneIsNot)
+{
+    QuotaGroup group;
+    if (!group.Usable())
+        GTEST_SKIP() << "needs root and a writable cpu control group";
+    std::string shown;
+    // The quiet half needs a machine with nothing else running (a build
+    // beside it moves the probes by tens of per cent): it runs when
+    // TARVIK_QUIET_MACHINE says so. The machine's own hiccups (a shared
+    // host) can still move one probe by a few per cent, so a quiet machine
+    // must give a steady run at least once in two.
+    const char* quietMachine = std::getenv("TARVIK_QUIET_MACHINE");
+    if (quietMachine != nullptr && std::string(quietMachine) == "1") {
+        RunStatistics::MachineSpeed quiet = RunWithProbes(group, false, shown);
+        if (quiet.changed)
+            quiet = RunWithProbes(group, false, shown);
+        EXPECT_FALSE(quiet.changed) << quiet.changePercent << " %";
+        EXPECT_EQ(shown.find("machine speed changed"), std::string::npos) << shown;
+    }
+
+    const RunStatistics::MachineSpeed slowed = RunWithProbes(group, true, shown);
+    EXPECT_TRUE(slowed.changed);
+    EXPECT_GT(slowed.changePercent, 30.0);
+    EXPECT_NE(shown.find("machine speed changed"), std::string::npos) << shown;
+}
