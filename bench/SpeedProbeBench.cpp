@@ -5,7 +5,7 @@
 // "cost_per_iteration_pct" to one quick iteration, "cost_per_quick_run_pct"
 // to a whole quick run of one iteration with its conditioning pass (two
 // probes); the goal is under 1 %. The durations are this machine's, from
-// the quick runs measured when the probe was introduced (README).
+// quick runs measured on a quiet stretch (README, "Machine speed").
 
 #include "SpeedProbe.h"
 
@@ -17,9 +17,10 @@ namespace {
 
 // One quick iteration (the three scenarios' initialize, scripts and verify
 // sections, integrity checks, decryption) and a whole quick run with one
-// iteration and the conditioning pass, in seconds, on this machine.
-constexpr double kQuickIterationSeconds = 50.0;
-constexpr double kQuickRunSeconds = 120.0;
+// iteration and the conditioning pass, in seconds, on this machine: 16
+// iterations of two quiet runs took 89-98 s each, the demo's run 193 s.
+constexpr double kQuickIterationSeconds = 93.0;
+constexpr double kQuickRunSeconds = 193.0;
 
 void BM_SpeedProbe(benchmark::State& state)
 {

@@ -139,7 +139,7 @@ TEST(MachineSpeedChangeTest, AMachineSlowedToHalfACoreIsMarkedAndAQuietOneIsNot)
     std::string shown;
     // The quiet half needs a machine with nothing else running (a build
     // beside it moves the probes by tens of per cent): it runs when
-    // TARVIK_QUIET_MACHINE says so. The machine's own hiccups (a shared
+    // TARVIK_QUIET_MACHINE says so (scripts/test sets it). The machine's own hiccups (a shared
     // host) can still move one probe by a few per cent, so a quiet machine
     // must give a steady run at least once in two.
     const char* quietMachine = std::getenv("TARVIK_QUIET_MACHINE");
