@@ -1,17 +1,17 @@
 #include "ScriptItem.h"
 
 #include "Paths.h"
+#include "ScriptWords.h"
 
-#include <wx/cmdline.h>
 #include <wx/filename.h>
 
 namespace {
 
-// The program a script line starts: its first word, as a command line splits.
+// The program a script line starts: its first word.
 wxString ProgramOf(const wxString& line)
 {
-    const wxArrayString words = wxCmdLineParser::ConvertStringToArgs(line, wxCMD_LINE_SPLIT_UNIX);
-    return words.empty() ? wxString() : words.front();
+    const ScriptWords words(line);
+    return words.GetWords().empty() ? wxString() : words.GetWords().front();
 }
 
 }  // namespace

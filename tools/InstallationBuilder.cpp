@@ -7,6 +7,7 @@
 #include "KeyText.h"
 #include "Paths.h"
 #include "Scenario.h"
+#include "ScriptWords.h"
 #include "WorkloadCipher.h"
 #include "Xml2Document.h"
 
@@ -251,6 +252,15 @@ bool InstallationBuilder::ProtectScenario(const wxString& scenarioFile)
     // Every bitness is kept, so that the installed file serves both.
     if (!scenario.Read(scenarioFile, false, true))
         return Fail(wxString::Format("cannot read the scenario %s", scenarioFile));
+    // A script line the harness cannot split would only fail at run time.
+    for (const char* section : {Scenario::kInitialize, Scenario::kScripts, Scenario::kVerify}) {
+        for (const auto& script : *scenario.GetScriptList(section)) {
+            const ScriptWords words(script->GetPath());
+            if (!words.IsValid())
+                return Fail(wxString::Format("the scenario %s has the script line \"%s\": %s", scenarioFile,
+                                             script->GetPath(), words.GetError()));
+        }
+    }
     // Encrypt first: the integrity check runs before decryption, so digests
     // cover the files as installed.
     for (const wxString& file : scenario.GetEncryptList()) {

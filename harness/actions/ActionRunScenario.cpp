@@ -3,10 +3,10 @@
 #include "ErrorCodeTable.h"
 #include "MessageIds.h"
 #include "Paths.h"
+#include "ScriptWords.h"
 #include "TimeoutMultiplier.h"
 #include "UserInput.h"
 
-#include <wx/cmdline.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
@@ -168,9 +168,14 @@ bool ActionRunScenario::WordsFor(const ScriptItem& script, std::vector<wxString>
 {
     // Split before expanding, so that an installation folder with blanks in
     // its name stays one word.
-    const wxArrayString pieces = wxCmdLineParser::ConvertStringToArgs(script.GetPath(), wxCMD_LINE_SPLIT_UNIX);
+    const ScriptWords line(script.GetPath());
+    if (!line.IsValid()) {
+        wxLogWarning("%s: script line \"%s\" of scenario %s: %s", "ActionRunScenario::Launch", script.GetPath(),
+                     m_scenario->GetName(), line.GetError());
+        return false;
+    }
     words.clear();
-    for (const wxString& piece : pieces) {
+    for (const wxString& piece : line.GetWords()) {
         wxString word = ExpandPath(piece);
         if (word.Contains("$IPADDRESS")) {
             if (!IsPlainAddress(m_wirelessAddress)) {
@@ -179,6 +184,12 @@ bool ActionRunScenario::WordsFor(const ScriptItem& script, std::vector<wxString>
                 return false;
             }
             word.Replace("$IPADDRESS", m_wirelessAddress);
+        }
+        // A value that is empty would silently shift the script's arguments.
+        if (word.empty() && !piece.empty()) {
+            wxLogWarning("%s: script line \"%s\" of scenario %s: %s has an empty value", "ActionRunScenario::Launch",
+                         script.GetPath(), m_scenario->GetName(), piece);
+            return false;
         }
         words.push_back(word);
     }

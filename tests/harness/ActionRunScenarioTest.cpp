@@ -347,6 +347,39 @@ TEST_F(RunScenarioTest, ScriptLinesCarryArgumentsSplitAsACommandLine)
     EXPECT_EQ(Key(response, "scriptcount"), "1");
 }
 
+// A script element spread over lines is one command; a line the harness
+// cannot split, or a word whose variable is empty, runs nothing and says why.
+TEST_F(RunScenarioTest, ScriptLinesThatCannotBeSplitOrExpandToNothingAreRefused)
+{
+    ScopedEnv empty("TARVIK_EMPTY_SETTING", "");
+    const struct {
+        const char* arguments;
+        const char* address;
+        const char* status;
+        const char* logged;
+    } cases[] = {
+        {"\n   --flag\n  'a\\d'\n", "", "0", ""},
+        {"--flag 'a\\d", "", "1001", "of scenario Office: a single quote is not closed"},
+        {"--flag $IPADDRESS", "", "1001", "of scenario Office: $IPADDRESS has an empty value"},
+        {"--flag %TARVIK_EMPTY_SETTING%", "", "1001", "%TARVIK_EMPTY_SETTING% has an empty value"},
+        {"--flag --ip=$IPADDRESS", "", "0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string checks = std::string("touch $D/ran\n[ \"$1\" = --flag ] || exit 11\n")
+                                   + "[ \"$#\" -eq 2 ] || exit 12\n";
+        const wxString text = ScenarioText({{"checked", checks, false, false, -1, c.arguments}});
+        LogCapture log;
+        const MessageData response = Run(Request(text, "scripts", 1.0, c.address));
+        EXPECT_EQ(Key(response, "status"), c.status);
+        EXPECT_EQ(std::filesystem::exists(m_scripts.Path() / "ran"), std::string(c.status) == "0");
+        EXPECT_TRUE(log.Contains(c.logged)) << log.All();
+        std::filesystem::remove(m_scripts.Path() / "ran");
+        m_doneCount = 0;
+        m_action.reset();
+    }
+}
+
 TEST_F(RunScenarioTest, ExitCodesOfScriptsBecomeTheStatus)
 {
     struct Case {
