@@ -226,8 +226,16 @@ bool StandAloneApp::TestForResume()
     if (!wxFileExists(file)) {
         // A restart entry with no state behind it is what a run that was
         // killed leaves: without this the benchmark would open at every logon.
-        if (!ThisRunnersRestartEntry().Exists())
+        // Only the logon start (no arguments) reports it; an explicit start is
+        // a new run and only clears this installation's entry out of its way.
+        // Another installation's entry may be its pending resume.
+        if (!ThisRunnersRestartEntry().BelongsHere())
             return true;
+        if (!IsLogonStart()) {
+            wxLogMessage("%s: removing the restart entry that an interrupted run left", "StandAloneApp::OnInit");
+            RemoveRestartEntry();
+            return true;
+        }
         ReportFatalError("StandAloneApp::OnInit", kInterruptedRunMessage);
         return false;
     }
@@ -494,6 +502,11 @@ void StandAloneApp::OnControllerDone(ControllerDoneEvent&)
 RestartEntry StandAloneApp::ThisRunnersRestartEntry()
 {
     return RestartEntry(GetExecutableFullPath(), ExpandPath("%BENCHMARK_DIR%"));
+}
+
+bool StandAloneApp::IsLogonStart() const
+{
+    return argc <= 1;
 }
 
 void StandAloneApp::SetRestartEntry()

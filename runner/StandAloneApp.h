@@ -60,6 +60,8 @@ private:
     void ReportTimeoutMultiplier();
     void CreateController();
     bool TestForResume();
+    // A start without arguments, as the restart entry makes at logon.
+    bool IsLogonStart() const;
     bool CleanHarnessState();
     bool PrepareCommandLine();
     bool NormalizeOptions();

@@ -132,6 +132,37 @@ TEST(RunnerResumeTest, RunsThatCannotBeResumedAreReportedAndTheNextStartIsFresh)
     EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
 }
 
+// Only the start at logon acts on a restart entry that has no run behind it.
+// A second installation's explicit run leaves the first one's pending entry
+// in place, and after a run killed before it kept a state, an explicit start
+// is a fresh run that clears the entry it left.
+TEST(RunnerResumeTest, ExplicitStartsRunFreshAndLeaveAnotherInstallationsEntryAlone)
+{
+    TinyInstallation installation(std::string(kScenarioStep) + "      <reboot/>\n      <checkpoint/>\n");
+    ASSERT_TRUE(installation.Built()) << installation.BuildLog();
+    TinyInstallation second(std::string(kScenarioStep) + "      <checkpoint/>\n");
+    ASSERT_TRUE(second.Built()) << second.BuildLog();
+    RunnerSession session(installation);
+
+    session.Run("-p e2e -nc -np -i 1");
+    ASSERT_TRUE(fs::exists(session.StateFile()));
+    ASSERT_TRUE(fs::exists(session.AutostartFile()));
+    const CommandOutcome other = session.RunInstallation(second, "-p other -d -n -t -nc -np -i 1");
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_TRUE(fs::exists(session.AutostartFile()));
+    const CommandOutcome resumed = session.RunAutostartEntry();
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
+    EXPECT_FALSE(fs::exists(session.AutostartFile()));
+
+    session.Run("-p e2e -nc -np -i 1");
+    ASSERT_TRUE(fs::exists(session.AutostartFile()));
+    ASSERT_TRUE(fs::remove(session.StateFile()));
+    const CommandOutcome fresh = session.Run("-p fresh -d -n -t -nc -np -i 1");
+    EXPECT_EQ(fresh.exitCode, 0) << fresh.err;
+    EXPECT_EQ(fresh.err.find("interrupted before it finished"), std::string::npos) << fresh.err;
+    EXPECT_FALSE(fs::exists(session.AutostartFile()));
+}
+
 // A runner killed in the middle of a workload leaves the harness's list of
 // decrypted inputs behind; the next start, refused as an unexpected reboot,
 // still puts those inputs back from their encrypted copies.

@@ -50,8 +50,18 @@ void RunnerSession::SetSetting(const std::string& name, const std::string& value
 
 std::string RunnerSession::RunnerCommand(const std::string& arguments) const
 {
-    return Environment() + "BENCHMARK_DIR=" + ShellQuote(m_installation.Root().string()) + " "
-           + ShellQuote(m_installation.Runner().string()) + " " + arguments;
+    return RunnerCommand(m_installation, arguments);
+}
+
+std::string RunnerSession::RunnerCommand(const TinyInstallation& installation, const std::string& arguments) const
+{
+    return Environment() + "BENCHMARK_DIR=" + ShellQuote(installation.Root().string()) + " "
+           + ShellQuote(installation.Runner().string()) + " " + arguments;
+}
+
+CommandOutcome RunnerSession::RunInstallation(const TinyInstallation& installation, const std::string& arguments) const
+{
+    return RunCommand(RunnerCommand(installation, arguments));
 }
 
 CommandOutcome RunnerSession::Run(const std::string& arguments) const

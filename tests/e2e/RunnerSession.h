@@ -24,6 +24,9 @@ public:
 
     // Starts the runner with the arguments (already quoted) and waits for it.
     CommandOutcome Run(const std::string& arguments) const;
+    // Starts another installation's runner in the same surroundings (the same
+    // home, desktop configuration and registry store).
+    CommandOutcome RunInstallation(const TinyInstallation& installation, const std::string& arguments) const;
     // Starts it without waiting, its output in the file; killing the child
     // ends the runner and everything it started.
     std::unique_ptr<ChildProcess> Start(const std::string& arguments, const std::filesystem::path& output) const;
@@ -42,6 +45,7 @@ public:
 private:
     std::string Environment() const;
     std::string RunnerCommand(const std::string& arguments) const;
+    std::string RunnerCommand(const TinyInstallation& installation, const std::string& arguments) const;
 
     const TinyInstallation& m_installation;
     TempDir m_home;

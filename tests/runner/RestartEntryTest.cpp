@@ -60,4 +60,45 @@ TEST_F(RestartEntryPlaces, SetWritesTheRunValueAndTheAutostartEntryAndRemoveTake
     EXPECT_TRUE(m_entry.Remove());
 }
 
+// Two installations with runs waiting for the logon: each entry is kept, and
+// each installation sees and removes only its own.
+TEST_F(RestartEntryPlaces, AnotherInstallationsEntryIsNeitherTakenNorReplacedNorRemoved)
+{
+    const RestartEntry other{"/srv/second/bin/tarvik2014", "/srv/second"};
+    ASSERT_TRUE(m_entry.Set());
+    EXPECT_TRUE(m_entry.BelongsHere());
+    EXPECT_FALSE(other.BelongsHere());
+    EXPECT_TRUE(other.Remove());
+    EXPECT_TRUE(m_entry.BelongsHere());
+
+    ASSERT_TRUE(other.Set());
+    EXPECT_TRUE(other.BelongsHere());
+    EXPECT_TRUE(m_entry.BelongsHere());
+    EXPECT_NE(m_folder.Read("config/autostart/tarvik2014.desktop").find(m_entry.ExecLine().utf8_string()),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(other.OwnAutostartFile().utf8_string()));
+
+    ASSERT_TRUE(other.Remove());
+    EXPECT_FALSE(other.BelongsHere());
+    EXPECT_FALSE(std::filesystem::exists(other.OwnAutostartFile().utf8_string()));
+    EXPECT_TRUE(m_entry.BelongsHere());
+    wxString value;
+    ASSERT_TRUE(RegistryStore().ReadText(RestartEntry::kRunKey, RestartEntry::kValueName, value));
+    EXPECT_EQ(value, "/opt/tarvik 2014/bin/tarvik2014");
+
+    ASSERT_TRUE(m_entry.Remove());
+    EXPECT_FALSE(m_entry.Exists());
+}
+
+// Without an autostart entry, the Run value tells whose the entry is.
+TEST_F(RestartEntryPlaces, ARunValueAloneBelongsToTheRunnerItNames)
+{
+    ASSERT_TRUE(RegistryStore().CreateKey(RestartEntry::kRunKey));
+    ASSERT_TRUE(RegistryStore().WriteText(RestartEntry::kRunKey, RestartEntry::kValueName, "/srv/second/bin/tarvik2014"));
+    EXPECT_FALSE(m_entry.BelongsHere());
+    EXPECT_TRUE(m_entry.Remove());
+    EXPECT_TRUE(m_entry.Exists());
+    EXPECT_TRUE(RestartEntry("/srv/second/bin/tarvik2014", "/srv/second").BelongsHere());
+}
+
 } // namespace
