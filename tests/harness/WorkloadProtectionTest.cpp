@@ -301,6 +301,9 @@ TEST_F(WorkloadProtectionTest, AFailureOnTheThirdOfFiveFilesPutsEveryFileBack)
     EXPECT_FALSE(fs::exists(StateFile()));
 }
 
+// The record of the decrypted files is kept before any file is touched, so
+// that a run killed in between leaves a record: without one, decryption does
+// not even begin (it would first copy each input aside).
 TEST_F(WorkloadProtectionTest, AStateFileThatCannotBeSavedLeavesNothingDecrypted)
 {
     const std::string encrypted = InstallEncrypted("clip.mp4", "frames");
@@ -309,6 +312,7 @@ TEST_F(WorkloadProtectionTest, AStateFileThatCannotBeSavedLeavesNothingDecrypted
     EXPECT_EQ(Status(response), 1013);
     EXPECT_EQ(ErrorText(response), "Failed to save state file");
     EXPECT_EQ(ReadBytes(Workload("clip.mp4")), encrypted);
+    EXPECT_FALSE(fs::exists(Workload("clip.mp4.enc")));
 }
 
 TEST_F(WorkloadProtectionTest, RestoringSkipsFilesWithoutACopy)
