@@ -1,5 +1,6 @@
 #include "SystemSummary.h"
 
+#include "XmlText.h"
 #include "parsers/SysDesParse.h"
 
 #include <wx/arrstr.h>
@@ -8,9 +9,11 @@
 
 namespace {
 
+// The parser hands on the description's text as the XML layer keeps it (one
+// character per UTF-8 byte); people read the characters those bytes encode.
 wxString OrUnknown(const wxString& text)
 {
-    const wxString trimmed = wxString(text).Strip(wxString::both);
+    const wxString trimmed = DecodeXmlText(text).Strip(wxString::both);
     return trimmed.empty() ? wxString(SystemSummary::kUnknown) : trimmed;
 }
 

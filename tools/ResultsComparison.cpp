@@ -5,6 +5,7 @@
 #include "SysDesController.h"
 #include "ToolOutput.h"
 #include "Xml2Document.h"
+#include "XmlText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +106,7 @@ wxString ResultsComparison::ProcessorOf(const ResultsFile& results)
     const SysDesController system(sysinfo.GetRoot());
     if (system.GetParser() == nullptr)
         return kUnknown;
-    const wxString name = system.GetParser()->GetCpuName().Strip(wxString::both);
+    const wxString name = DecodeXmlText(system.GetParser()->GetCpuName()).Strip(wxString::both);
     return name.empty() ? wxString(kUnknown) : name;
 }
 

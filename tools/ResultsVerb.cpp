@@ -1,5 +1,6 @@
 #include "ResultsVerb.h"
 
+#include "AnsiCodePage.h"
 #include "CalibrationSystem.h"
 #include "PdfExport.h"
 #include "ReportBuilder.h"
@@ -18,12 +19,12 @@
 #include "Xml2Document.h"
 
 #include <wx/colour.h>
-#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -32,7 +33,7 @@ constexpr char kNoVerify[] = "--no-verify";
 constexpr char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
 constexpr char kPdfAction[] = "pdf";
 constexpr char kCompareAction[] = "compare";
-constexpr char kResultsPattern[] = "*.fdr";
+constexpr char kResultsExtension[] = ".fdr";
 constexpr char kLanguageOption[] = "lang";
 // The widest the first system's column of "show" grows.
 constexpr size_t kSystemColumnWidth = 48;
@@ -705,21 +706,45 @@ int ResultsVerb::DrawOnAVirtualDisplay(const std::vector<wxString>& arguments) c
     return kExitCheckFailed;
 }
 
-// Every results file below the folder, in path order; a file stays itself.
+// Every results file below the folder, in path order, each once; a file
+// stays itself. Links to folders are not walked (a link to ".." or "/" would
+// list the same files again or walk the whole disk), and a link to a file
+// already listed adds nothing. Hidden files and folders are left out.
 bool ResultsVerb::CollectFiles(const wxString& argument, std::vector<wxString>& files) const
 {
     if (!wxFileName::DirExists(argument)) {
         files.push_back(argument);
         return true;
     }
+    namespace fs = std::filesystem;
     wxArrayString found;
-    wxDir::GetAllFiles(argument, &found, kResultsPattern, wxDIR_FILES | wxDIR_DIRS);
-    if (found.empty()) {
+    std::error_code error;
+    auto it = fs::recursive_directory_iterator(NativeFileName(argument), fs::directory_options::skip_permission_denied,
+                                               error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::path& path = it->path();
+        std::error_code ignored;
+        if (path.filename().string().starts_with(".")) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (path.extension() == kResultsExtension && fs::is_regular_file(path, ignored))
+            found.push_back(wxString(path.c_str(), *wxConvFileName));
+    }
+    found.Sort();
+    std::set<fs::path> targets;
+    for (const wxString& file : found) {
+        std::error_code ignored;
+        fs::path target = fs::weakly_canonical(NativeFileName(file), ignored);
+        if (target.empty())
+            target = NativeFileName(file);
+        if (targets.insert(target).second)
+            files.push_back(file);
+    }
+    if (targets.empty()) {
         PrintError(argument, "no results files (*.fdr) in this folder");
         return false;
     }
-    found.Sort();
-    files.insert(files.end(), found.begin(), found.end());
     return true;
 }
 

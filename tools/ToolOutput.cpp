@@ -1,18 +1,90 @@
 #include "ToolOutput.h"
 
+#include <wx/strconv.h>
+
 #include <cstdio>
+#include <langinfo.h>
 
 namespace {
 
+bool IsUtf8(const wxString& codeset)
+{
+    wxString name = codeset.Upper();
+    name.Replace("-", "");
+    name.Replace("_", "");
+    return name == "UTF8";
+}
+
+// What stands for a character the output's character set lacks.
+const char* AsciiStandIn(wxUint32 code)
+{
+    switch (code) {
+    case 0x00b1:
+        return "+/-";
+    case 0x00ae:
+        return "(R)";
+    case 0x2122:
+        return "(TM)";
+    case 0x00a9:
+        return "(C)";
+    case 0x00d7:
+        return "x";
+    case 0x00b5:
+        return "u";
+    case 0x00a0:
+        return " ";
+    case 0x2013:
+    case 0x2014:
+        return "-";
+    case 0x2018:
+    case 0x2019:
+        return "'";
+    case 0x201c:
+    case 0x201d:
+        return "\"";
+    case 0x2026:
+        return "...";
+    default:
+        return "?";
+    }
+}
+
 void Write(std::FILE* stream, const wxString& text)
 {
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    std::fwrite(bytes.data(), 1, bytes.length(), stream);
+    // The tool takes LC_CTYPE from the environment at start.
+    const char* codeset = nl_langinfo(CODESET);
+    const std::string bytes = EncodeForCharset(text, codeset != nullptr ? codeset : "ANSI_X3.4-1968");
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }
 
 } // namespace
+
+std::string EncodeForCharset(const wxString& text, const wxString& codeset)
+{
+    if (IsUtf8(codeset)) {
+        const wxScopedCharBuffer bytes = text.utf8_str();
+        return std::string(bytes.data(), bytes.length());
+    }
+    wxCSConv conversion(codeset);
+    std::string bytes;
+    for (const wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (code < 0x80) {
+            bytes += static_cast<char>(code);
+            continue;
+        }
+        const wchar_t wide[1] = {static_cast<wchar_t>(code)};
+        char narrow[16];
+        const size_t length = conversion.IsOk() ? conversion.FromWChar(narrow, sizeof narrow, wide, 1) : wxCONV_FAILED;
+        if (length != wxCONV_FAILED && length > 0)
+            bytes.append(narrow, length);
+        else
+            bytes += AsciiStandIn(code);
+    }
+    return bytes;
+}
 
 void PrintLine(const wxString& text)
 {
@@ -23,6 +95,19 @@ void PrintError(const wxString& context, const wxString& message)
 {
     Write(stderr, wxString::Format("tarvik2014-tool: %s: %s", context, message));
 }
+
+namespace {
+
+// The JSON escape of the code point: one, or a surrogate pair beyond U+FFFF.
+wxString JsonEscape(wxUint32 code)
+{
+    if (code <= 0xffff)
+        return wxString::Format("\\u%04x", code);
+    const wxUint32 offset = code - 0x10000;
+    return wxString::Format("\\u%04x\\u%04x", 0xd800 + (offset >> 10), 0xdc00 + (offset & 0x3ff));
+}
+
+} // namespace
 
 wxString JsonString(const wxString& text)
 {
@@ -39,8 +124,8 @@ wxString JsonString(const wxString& text)
             quoted += "\\r";
         else if (c == '\t')
             quoted += "\\t";
-        else if (code < 0x20 || code == 0x7f || code == 0x2028 || code == 0x2029)
-            quoted += wxString::Format("\\u%04x", code);
+        else if (code < 0x20 || code >= 0x7f)
+            quoted += JsonEscape(code);
         else
             quoted += c;
     }
@@ -60,7 +145,7 @@ wxString OneLine(const wxString& text)
 {
     wxString line;
     for (wxUniChar c : text)
-        line += c.GetValue() < 0x20 || c.GetValue() == 0x7f ? wxUniChar(' ') : c;
+        line += c.GetValue() < 0x20 || (c.GetValue() >= 0x7f && c.GetValue() <= 0x9f) ? wxUniChar(' ') : c;
     return line;
 }
 

@@ -46,7 +46,7 @@ std::string MemoryModule(unsigned megabytes, const std::string& locator)
 void PutCommon(const std::filesystem::path& root, unsigned memTotalKb)
 {
     Put(root, "proc/meminfo", "MemTotal:       " + std::to_string(memTotalKb) + " kB\nSwapTotal:             0 kB\n");
-    Put(root, "proc/cpuinfo", "processor\t: 0\nmodel name\t: Fixture CPU\nphysical id\t: 0\ncpu cores\t: 1\n\n");
+    Put(root, "proc/cpuinfo", "processor\t: 0\nmodel name\t: Intel\u00ae Core\u2122 i7-8700\nphysical id\t: 0\ncpu cores\t: 1\n\n");
     Put(root, "proc/sys/kernel/osrelease", "6.1.0-fixture\n");
     Put(root, "proc/cmdline", "BOOT_IMAGE=/vmlinuz root=/dev/sda1 quiet\n");
     Put(root, "etc/os-release", "PRETTY_NAME=\"Fixture Linux 1\"\n");
@@ -162,6 +162,8 @@ TEST(MachineShapes, ALaptopOnBatteryWithAPowerSavingGovernor)
                            {"TransparentHugePages", "madvise"},
                            {"Mitigations", "2 mitigated, 1 not affected, 1 vulnerable (mds)"},
                        });
+    // The description keeps UTF-8; the summary shows the characters.
+    EXPECT_EQ(facts.at("cpu"), wxString::FromUTF8("Intel\u00ae Core\u2122 i7-8700"));
 }
 
 TEST(MachineShapes, AVirtualMachineWithoutFirmwareTablesOrClockPolicies)
@@ -233,6 +235,50 @@ TEST(LinuxSystemFactsRules, SummariesOfPoliciesSettingsAndMitigations)
     EXPECT_EQ(LinuxSystemFacts::MitigationSummary(names, texts, "quiet mitigations=off"),
               "mitigations=off; 0 mitigated, 1 not affected, 2 vulnerable (mds,srbds), 1 unknown");
     EXPECT_EQ(LinuxSystemFacts::MitigationSummary({}, {}, "mitigations=off"), "Unknown");
+}
+
+// Texts of /sys/devices/system/cpu/vulnerabilities as kernels write them.
+TEST(LinuxSystemFactsRules, VulnerabilityTextsAreReadAsTheKernelWritesThem)
+{
+    using Exposure = LinuxSystemFacts::Exposure;
+    const std::pair<const char*, Exposure> cases[] = {
+        {"Not affected", Exposure::kNotAffected},
+        {"Vulnerable", Exposure::kVulnerable},
+        {"Vulnerable\n", Exposure::kVulnerable},
+        {"Vulnerable; SMT vulnerable", Exposure::kVulnerable},
+        {"Vulnerable: Clear CPU buffers attempted, no microcode; SMT vulnerable", Exposure::kVulnerable},
+        {"Vulnerable, IBPB: disabled, STIBP: disabled, PBRSB-eIBRS: Not affected", Exposure::kVulnerable},
+        {"Vulnerable: __user pointer sanitization and usercopy barriers only; no swapgs barriers",
+         Exposure::kVulnerable},
+        {"Vulnerable: No microcode", Exposure::kVulnerable},
+        {"Vulnerable: Safe RET, no microcode", Exposure::kVulnerable},
+        {"KVM: Vulnerable", Exposure::kVulnerable},
+        {"Processor vulnerable", Exposure::kVulnerable},
+        {"Mitigation: PTI", Exposure::kMitigated},
+        {"Mitigation: usercopy/swapgs barriers and __user pointer sanitization", Exposure::kMitigated},
+        {"Mitigation: Enhanced / Automatic IBRS; IBPB: conditional; RSB filling; PBRSB-eIBRS: SW sequence; "
+         "BHI: BHI_DIS_S",
+         Exposure::kMitigated},
+        {"Mitigation: Clear CPU buffers; SMT vulnerable", Exposure::kMitigated},
+        {"Mitigation: PTE Inversion; VMX: conditional cache flushes, SMT vulnerable", Exposure::kMitigated},
+        {"Mitigation: Speculative Store Bypass disabled via prctl", Exposure::kMitigated},
+        {"Mitigation: untrained return thunk; SMT enabled with STIBP protection", Exposure::kMitigated},
+        {"Mitigation: TSX disabled", Exposure::kMitigated},
+        {"KVM: Mitigation: VMX disabled", Exposure::kMitigated},
+        {"KVM: Mitigation: VMX unsupported", Exposure::kMitigated},
+        {"KVM: Mitigation: Split huge pages", Exposure::kMitigated},
+        {"Unknown: Dependent on hypervisor status", Exposure::kUnknown},
+        {"Unknown: No mitigations", Exposure::kUnknown},
+        {"", Exposure::kUnknown},
+        {"Vulnerableish", Exposure::kUnknown},
+    };
+    for (const auto& [text, exposure] : cases)
+        EXPECT_EQ(LinuxSystemFacts::ClassifyVulnerability(text), exposure) << text;
+
+    const wxArrayString names(2, std::vector<wxString>{"itlb_multihit", "mds"}.data());
+    const wxArrayString texts(2, std::vector<wxString>{"KVM: Vulnerable", "KVM: Mitigation: VMX disabled"}.data());
+    EXPECT_EQ(LinuxSystemFacts::MitigationSummary(names, texts, ""),
+              "1 mitigated, 0 not affected, 1 vulnerable (itlb_multihit)");
 }
 
 TEST(SystemSummaryRows, TwoDescriptionsSideBySideKeepEveryFactInItsPlace)

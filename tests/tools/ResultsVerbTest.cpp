@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 #include <sys/wait.h>
 
@@ -43,6 +47,8 @@ std::filesystem::path SourceRoot()
         return source;
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 }
+
+constexpr char kFixtureCpu[] = "Example Ryzen 7 5800U with Radeon Graphics";
 
 constexpr char kProject[] = "Lab \"A\", back\\slash \xc3\xa4";
 
@@ -119,8 +125,13 @@ protected:
         results.GenerateScenarioScores(m_groups);
         results.GenerateOverallScore(m_groups);
         if (withSystem) {
+            std::ifstream in(SourceRoot() / "tests/sysdesc/fixtures/report-newest.xml", std::ios::binary);
+            std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!m_cpuName.empty())
+                report.replace(report.find(kFixtureCpu), std::strlen(kFixtureCpu), m_cpuName);
+            m_root.Write("report.xml", report);
             Xml2Document sysinfo;
-            EXPECT_TRUE(sysinfo.ParseFile((SourceRoot() / "tests/sysdesc/fixtures/report-newest.xml").string(), false));
+            EXPECT_TRUE(sysinfo.ParseFile(m_root.File("report.xml"), false));
             results.SetSysInfo(sysinfo.NodeToText(sysinfo.GetRoot()));
         }
         return Save(fileName, results);
@@ -163,6 +174,10 @@ protected:
 
     TempDir m_root;
     ScopedEnv m_dir{"BENCHMARK_DIR", m_root.Path().string()};
+    // The tool writes in the locale's character set; these tests read UTF-8.
+    ScopedEnv m_locale{"LC_ALL", std::string("C.UTF-8")};
+    // With withSystem: the processor the stored description names, when set.
+    std::string m_cpuName;
     GroupItemList m_owned;
     GroupRefList m_groups;
 };
@@ -785,4 +800,45 @@ TEST_F(ResultsCompareTest, BadInputGivesOneLineAndExitCode2)
         EXPECT_EQ(CountLines(outcome.err), 1) << arguments << ": " << outcome.err;
         EXPECT_TRUE(outcome.out.empty()) << arguments;
     }
+}
+
+// Under a UTF-8 locale the processor's name and the signs are themselves;
+// under one that cannot show them they get ASCII stand-ins, never stray bytes.
+TEST_F(ResultsCompareTest, NonAsciiTextIsRightUnderEveryLocale)
+{
+    m_cpuName = "Intel\u00ae Core\u2122 i7-8700";
+    const std::string intel = SaveRun("intel.fdr", true, 1.0, true);
+    const struct {
+        const char* locale;
+        const char* processor;
+        const char* overall;
+    } cases[] = {
+        {"C.UTF-8", "Intel\u00ae Core\u2122 i7-8700", "2097.62 \u00b1 11.3 % (95 %, n = 3)"},
+        {"C", "Intel(R) Core(TM) i7-8700", "2097.62 +/- 11.3 % (95 %, n = 3)"},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv locale("LC_ALL", std::string(c.locale));
+        const CommandOutcome text = RunToolThrough("results compare " + intel + " " + m_faster);
+        ASSERT_EQ(text.exitCode, 0) << c.locale << ": " << text.err;
+        EXPECT_TRUE(Contains(LineOf(text.out, "Processor"), c.processor)) << c.locale << ": " << text.out;
+        EXPECT_TRUE(Contains(LineOf(text.out, "Overall rating"), c.overall)) << c.locale << ": " << text.out;
+        if (std::string(c.locale) == "C")
+            EXPECT_TRUE(std::all_of(text.out.begin(), text.out.end(), [](char b) { return (b & 0x80) == 0; }))
+                << text.out;
+    }
+}
+
+// A folder's links to folders are not walked (here one back to the folder
+// above, which holds another results file) and a link to a file already
+// listed adds nothing: each file once.
+TEST_F(ResultsCompareTest, AFolderListsEachFileOnceAndFollowsNoLinkToAFolder)
+{
+    std::filesystem::create_directory_symlink("..", m_root.Path() / "more" / "up");
+    std::filesystem::create_symlink("faster.fdr", m_root.Path() / "more" / "same.fdr");
+    const CommandOutcome json = RunToolThrough("results compare " + m_root.File("more") + " --format json",
+                                               Python("files.py", R"(import json, sys
+print([r["file"].rsplit("/", 1)[1] for r in json.load(sys.stdin)["results"]])
+)"));
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out, "['failed.fdr', 'faster.fdr']\n");
 }
