@@ -64,6 +64,29 @@ wxString LinuxSystemFacts::SelectedChoice(const wxString& line)
     return line.Mid(static_cast<size_t>(open) + 1, static_cast<size_t>(close - open - 1));
 }
 
+LinuxSystemFacts::Exposure LinuxSystemFacts::ClassifyVulnerability(const wxString& kernelText)
+{
+    // The kernel writes the state first ("Mitigation: PTI", "Vulnerable: No
+    // microcode", "Vulnerable, IBPB: disabled"), after the part of the system
+    // it concerns where there is one ("KVM: Mitigation: VMX disabled"); the
+    // multi-hit erratum without KVM reads "Processor vulnerable".
+    wxString text = wxString(kernelText).Strip(wxString::both);
+    wxString afterSubsystem;
+    if (text.StartsWith("KVM: ", &afterSubsystem))
+        text = afterSubsystem;
+    const auto startsWithWord = [&text](const wxString& word) {
+        return text.StartsWith(word)
+               && (text.length() == word.length() || wxString(":;, ").Find(text[word.length()]) != wxNOT_FOUND);
+    };
+    if (startsWithWord("Not affected"))
+        return Exposure::kNotAffected;
+    if (startsWithWord("Vulnerable") || startsWithWord("Processor vulnerable"))
+        return Exposure::kVulnerable;
+    if (startsWithWord("Mitigation"))
+        return Exposure::kMitigated;
+    return Exposure::kUnknown;
+}
+
 wxString LinuxSystemFacts::MitigationSummary(const wxArrayString& names, const wxArrayString& texts,
                                              const wxString& kernelCommandLine)
 {
@@ -74,14 +97,20 @@ wxString LinuxSystemFacts::MitigationSummary(const wxArrayString& names, const w
     int other = 0;
     wxArrayString vulnerable;
     for (size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i].StartsWith("Not affected"))
+        switch (ClassifyVulnerability(texts[i])) {
+        case Exposure::kNotAffected:
             ++notAffected;
-        else if (texts[i].StartsWith("Vulnerable"))
+            break;
+        case Exposure::kVulnerable:
             vulnerable.Add(i < names.size() ? names[i] : wxString());
-        else if (texts[i].StartsWith("Mitigation"))
+            break;
+        case Exposure::kMitigated:
             ++mitigated;
-        else
+            break;
+        case Exposure::kUnknown:
             ++other;
+            break;
+        }
     }
     wxString summary = wxString::Format("%d mitigated, %d not affected, %zu vulnerable", mitigated, notAffected,
                                         vulnerable.size());

@@ -25,6 +25,9 @@ public:
     static wxString Summarise(const wxArrayString& values);
     // The bracketed choice of a kernel setting line ("always [madvise] never").
     static wxString SelectedChoice(const wxString& line);
+    enum class Exposure { kNotAffected, kMitigated, kVulnerable, kUnknown };
+    // The state one vulnerability file states, read as the kernel writes it.
+    static Exposure ClassifyVulnerability(const wxString& kernelText);
     // Counts of the vulnerability files' states, naming the vulnerable ones:
     // "9 mitigated, 7 not affected, 2 vulnerable (mds,spectre_v1)".
     // names[i] is the file name of texts[i].
