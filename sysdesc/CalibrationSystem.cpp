@@ -15,6 +15,34 @@ constexpr char kRoot[] = "calibrationsystem";
 constexpr char kDateElement[] = "date";
 constexpr char kSysinfoElement[] = "sysinfo";
 
+// Properties that single out one machine's parts rather than describe them:
+// serial numbers (disks, boards, memory modules, batteries), hardware
+// addresses, system UUIDs and asset tags.
+bool IsIdentifying(const wxString& name)
+{
+    const wxString lower = name.Lower();
+    for (const char* word : {"serial", "unique id", "uuid", "asset tag", "mac address", "machine id"}) {
+        if (lower.Contains(word))
+            return true;
+    }
+    return false;
+}
+
+// Takes every identifying element out of the element's subtree: an item
+// whose Property names such a number, or an element named after one.
+void RemoveIdentifyingItems(const Xml2Node& element)
+{
+    Xml2Node child = element.FirstChild();
+    while (child.IsOk()) {
+        Xml2Node next = child.NextSibling();
+        if (child.IsElement() && (IsIdentifying(child.GetAttribute("Property")) || IsIdentifying(child.GetName())))
+            child.Unlink();
+        else if (child.IsElement())
+            RemoveIdentifyingItems(child);
+        child = next;
+    }
+}
+
 } // namespace
 
 bool CalibrationSystem::IsDate(const wxString& text)
@@ -83,8 +111,10 @@ bool CalibrationSystem::Write(const wxString& path, const SysDesController& desc
     root.AddChild(kDateElement, date);
     root.AddCopy(collected->GetRoot());
     // The file goes out with every installation: the calibrating machine's
-    // addresses are nobody's business and no report shows them.
+    // addresses and the numbers that identify its parts are nobody's
+    // business, and no report needs them.
     document.FindNode(wxString("/") + kRoot + "/" + kSysinfoElement + "/report/network").Unlink();
+    RemoveIdentifyingItems(document.FindNode(wxString("/") + kRoot + "/" + kSysinfoElement));
     if (!document.Sign(GetKeyText(kSigningKeyText), "") || document.SaveFile(path) <= 0) {
         error = "the description could not be signed or saved";
         return false;

@@ -35,7 +35,8 @@ public:
     // it is missing, unreadable, of another shape or its signature fails.
     bool Read(const wxString& path, wxString& error);
     // Writes the description with the date, signed, replacing the file as a
-    // whole. The network part of the description stays out.
+    // whole. The network part of the description and every number that
+    // identifies a part of the machine (serial numbers, addresses) stay out.
     static bool Write(const wxString& path, const SysDesController& description, const wxString& date,
                       wxString& error);
 
