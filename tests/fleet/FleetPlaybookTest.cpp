@@ -1,7 +1,9 @@
 // The fleet playbook run as its README gives it, against this machine as the
 // hosts of deploy/ansible/inventory.local plus one whose run cannot start:
 // the two good hosts' results come back verified and compared, the bad host is
-// reported and does not stop the others.
+// reported and does not stop the others. The play is given a harness key and
+// runs at -vvv while a sampler reads every process's arguments, as ps on the
+// host would: the key shows nowhere.
 
 #include "CommandRun.h"
 #include "ResultsFiles.h"
@@ -11,11 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -49,6 +56,63 @@ std::string InventoryWithABadHost(const TempDir& root)
     return root.File("inventory");
 }
 
+// Reads the command line of every process on the machine over and over, as
+// ps would, until stopped; keeps every one that holds the secret, and notes
+// whether the file (the key as the host gets it) was ever seen owner-only.
+class ProcessArgumentSampler {
+public:
+    ProcessArgumentSampler(std::string secret, fs::path keyFile)
+        : m_secret(std::move(secret)), m_keyFile(std::move(keyFile)), m_thread([this] { Sample(); })
+    {
+    }
+    ~ProcessArgumentSampler() { Stop(); }
+
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::vector<std::string> Sightings() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sightings;
+    }
+    bool SawOwnerOnlyKeyFile() const { return m_sawKeyFile; }
+    int Rounds() const { return m_rounds; }
+
+private:
+    void Sample()
+    {
+        while (!m_stop) {
+            std::error_code error;
+            for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+                std::string arguments = ReadFile(entry.path() / "cmdline");
+                if (arguments.find(m_secret) == std::string::npos)
+                    continue;
+                for (char& c : arguments)
+                    c = c == '\0' ? ' ' : c;
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_sightings.push_back(arguments);
+            }
+            struct stat status {};
+            if (::stat(m_keyFile.c_str(), &status) == 0 && (status.st_mode & 0777) == 0600)
+                m_sawKeyFile = true;
+            ++m_rounds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    const std::string m_secret;
+    const fs::path m_keyFile;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_sawKeyFile{false};
+    std::atomic<int> m_rounds{0};
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_sightings;
+    std::thread m_thread;
+};
+
 class FleetPlaybookTest : public testing::Test {
 protected:
     TempDir m_root;
@@ -72,16 +136,30 @@ TEST_F(FleetPlaybookTest, TwoHostsComeBackVerifiedAndComparedWhileABadHostIsRepo
     m_root.Write("installation/Results/earlier/earlier.fdr", "an earlier run's results");
 
     const fs::path results = m_root.Path() / "fleet-results";
-    std::string command = "ansible-playbook -i " + ShellQuote(InventoryWithABadHost(m_root)) + " "
+    // The key comes from a file of settings (as from a vault): on the command
+    // line it would be in the controller's arguments, here the host's too.
+    const std::string key = "fleet-key-" + std::to_string(::getpid()) + "-never-shown";
+    m_root.Write("secrets.yml", "tarvik_harness_key: " + key + "\n");
+    std::string command = "ansible-playbook -vvv -i " + ShellQuote(InventoryWithABadHost(m_root)) + " "
                           + ShellQuote(SourceDir() + "/deploy/ansible/fleet.yml")
                           + " -e " + ShellQuote("tarvik_installation=" + m_root.File("installation"))
                           + " -e " + ShellQuote("tarvik_local_root=" + m_root.File("hosts"))
                           + " -e " + ShellQuote("tarvik_fleet_results=" + results.string())
-                          + " -e tarvik_update_package_lists=false";
+                          + " -e " + ShellQuote("@" + m_root.File("secrets.yml"))
+                          + " -e tarvik_poll_interval=5 -e tarvik_update_package_lists=false";
     // Installing packages needs root; as another user the step is left out.
     if (geteuid() != 0)
         command += " -e tarvik_install_packages=false";
+    const fs::path keyFile = m_root.Path() / "hosts/bench-a/home/config/velmora/fleet-harness.key";
+    ProcessArgumentSampler sampler(key, keyFile);
     const CommandOutcome played = RunCommand(command + " 2>&1");
+    sampler.Stop();
+    EXPECT_FALSE(Contains(played.out, key)) << played.out;
+    const std::vector<std::string> sightings = sampler.Sightings();
+    EXPECT_TRUE(sightings.empty()) << sightings.size() << " sightings, the first: " << sightings.front();
+    EXPECT_GT(sampler.Rounds(), 10);
+    EXPECT_TRUE(sampler.SawOwnerOnlyKeyFile());
+    EXPECT_FALSE(fs::exists(keyFile));
     // 2: the play ran and a host failed.
     ASSERT_EQ(played.exitCode, 2) << played.out;
     EXPECT_TRUE(Contains(played.out, "The run on bench-bad ended with status")) << played.out;
