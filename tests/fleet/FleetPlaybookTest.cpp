@@ -42,6 +42,18 @@ std::string ReadFile(const fs::path& path)
     return text.str();
 }
 
+// Changes one digit of the file's first rating: still a readable results
+// file, but its signature no longer holds.
+void AlterAfterSigning(const fs::path& file)
+{
+    std::string text = ReadFile(file);
+    const size_t at = text.find("performance=\"");
+    ASSERT_NE(at, std::string::npos) << file;
+    char& digit = text[at + 13];
+    digit = digit == '1' ? '2' : '1';
+    std::ofstream(file, std::ios::trunc) << text;
+}
+
 // The committed local inventory with a third host whose run is given an
 // option the runner does not know.
 std::string InventoryWithABadHost(const TempDir& root)
@@ -186,4 +198,25 @@ TEST_F(FleetPlaybookTest, TwoHostsComeBackVerifiedAndComparedWhileABadHostIsRepo
     EXPECT_TRUE(Contains(table, "| Overall rating | ")) << table;
     EXPECT_FALSE(Contains(table, "| Overall rating | - |")) << table;
     EXPECT_TRUE(Contains(ReadFile(results / "comparison.txt"), "Overall rating")) << played.out;
+    EXPECT_TRUE(Contains(played.out, "bench-a: 1 results file(s), compared, the run ended with status 0")) << played.out;
+    EXPECT_TRUE(Contains(played.out, "bench-bad: no results file, the run ended with status")) << played.out;
+
+    // Results files altered after signing, compared again by the compare
+    // play alone: the others are compared, the altered ones named, and the
+    // comparison of the play before is gone in any case.
+    const std::string compareAgain = command + " --tags compare 2>&1";
+    AlterAfterSigning(fetched[1]);
+    const CommandOutcome oneAltered = RunCommand(compareAgain);
+    EXPECT_EQ(oneAltered.exitCode, 0) << oneAltered.out;
+    const std::string partial = ReadFile(results / "comparison.md");
+    EXPECT_TRUE(Contains(partial, "| File | " + fetched[0].string() + " |\n")) << partial;
+    EXPECT_TRUE(Contains(partial, "- `" + fetched[1].string() + "`: the signature does not hold")) << partial;
+    EXPECT_TRUE(Contains(oneAltered.out, "bench-b: 1 results file(s), left out of the comparison")) << oneAltered.out;
+
+    AlterAfterSigning(fetched[0]);
+    const CommandOutcome bothAltered = RunCommand(compareAgain);
+    EXPECT_EQ(bothAltered.exitCode, 0) << bothAltered.out;
+    EXPECT_FALSE(fs::exists(results / "comparison.md")) << ReadFile(results / "comparison.md");
+    EXPECT_FALSE(fs::exists(results / "comparison.txt"));
+    EXPECT_TRUE(Contains(bothAltered.out, "bench-a: 1 results file(s), left out of the comparison")) << bothAltered.out;
 }
