@@ -23,6 +23,9 @@ public:
         int first = 60000;          // before the first attempt
         int firstNoReboot = 5000;   // before the first attempt when reboots are off
         int again = 1000;           // between attempts
+        // How long a run that ended in error waits for the reboot it asked
+        // for before it takes the reboot as refused and ends.
+        int refusedReboot = 30000;
     };
 
     ~IController() override = default;

@@ -41,6 +41,9 @@ public:
     int GetRequestId() const { return m_requestId; }
     int GetEventId() const { return m_eventId; }
     wxEvtHandler* GetHandler() const { return m_handler; }
+    // The status of a power action whose reboot, power-off or sleep the
+    // machine refused (the harness answers the request a second time with it).
+    static constexpr int kRefusedPowerStatus = 1000;
     // Status -1 means that the work never set one.
     int GetStatus() const;
     wxString GetErrorText() const;

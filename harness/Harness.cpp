@@ -283,9 +283,24 @@ void Harness::Finish()
         m_currentAction->PostWork();
     if (m_transport && !m_transport->IsConnected(0))
         m_transport->Connect();
+    ReportRefusedPowerAction();
     m_busy = false;
     m_currentActionId = 0;
     m_currentAction.reset();
+}
+
+// The machine is still here after a reboot, power-off or sleep it was asked
+// for: the controller, waiting for it to come back, is told at once, with the
+// reason, instead of finding the same machine later as if it had restarted.
+void Harness::ReportRefusedPowerAction()
+{
+    if (!m_transport || !m_currentAction || !IsPowerActionRequest(m_currentActionId)
+        || m_currentAction->GetStatus() != Action::kRefusedPowerStatus)
+        return;
+    MessageData refusal(ResponseIdFor(m_currentActionId));
+    m_currentAction->GetResponse(refusal);
+    if (!Send(refusal, true))
+        wxLogError("%s: could not tell the controller that the machine refused", "Harness::ReportRefusedPowerAction");
 }
 
 void Harness::OnStatus(StatusEvent& event)

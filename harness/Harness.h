@@ -52,6 +52,7 @@ public:
     void Reboot();
     void HaltCurrent();
     void Finish();
+    void ReportRefusedPowerAction();
     void BatteryRun(MessageData query);
     // The system is going to sleep (event code kPowerSuspend or
     // kPowerStandby; other codes are ignored). A machine on a nearly empty

@@ -60,13 +60,17 @@ wxString HarnessKey()
     wxString key;
     if (wxGetEnv("BENCHMARK_HARNESS_KEY", &key) && !key.empty())
         return key;
+    wxString file;
+    if (wxGetEnv("BENCHMARK_HARNESS_KEY_FILE", &file) && !file.empty())
+        return UserHarnessKey::ReadGiven(file.utf8_string());
     return UserHarnessKey::Get();
 }
 
 bool HarnessKeyIsShared()
 {
     wxString key;
-    return wxGetEnv("BENCHMARK_HARNESS_KEY", &key) && !key.empty();
+    return (wxGetEnv("BENCHMARK_HARNESS_KEY", &key) && !key.empty())
+           || (wxGetEnv("BENCHMARK_HARNESS_KEY_FILE", &key) && !key.empty());
 }
 
 wxString NewNonce()

@@ -23,11 +23,12 @@ constexpr int kChallenge = 0x40001;  // server -> controller: "nonce"
 constexpr int kAnswer = 0x40002;     // controller -> server: "mac"
 constexpr int kResult = 0x40003;     // server -> controller: "status" 0 or 1
 
-// The shared key: BENCHMARK_HARNESS_KEY when set, else this user's own key
-// (UserHarnessKey); empty when neither can be had. Never to be logged.
+// The shared key: BENCHMARK_HARNESS_KEY when set, else the first line of the
+// owner-only file BENCHMARK_HARNESS_KEY_FILE names, else this user's own key
+// (UserHarnessKey); empty when none can be had. Never to be logged.
 wxString HarnessKey();
-// Whether the key was given (BENCHMARK_HARNESS_KEY), so that runners on other
-// machines can know it.
+// Whether the key was given (BENCHMARK_HARNESS_KEY or BENCHMARK_HARNESS_KEY_FILE),
+// so that runners on other machines can know it.
 bool HarnessKeyIsShared();
 
 // A fresh nonce of 32 random bytes, as hexadecimal digits.

@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kMethod[] = "UserHarnessKey";
 constexpr size_t kKeyLength = 64;  // 32 bytes as hexadecimal digits
+constexpr size_t kMaxKeyFile = 4096;
 
 bool IsKeyText(const std::string& text)
 {
@@ -41,32 +42,53 @@ wxString UserHarnessKey::Get()
 }
 
 // Only a regular file of this user that nobody else may read or change counts.
-wxString UserHarnessKey::Read(const std::string& path)
+bool UserHarnessKey::ReadOwnFile(const std::string& path, std::string& text)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         wxLogError("%s: cannot read the harness key %s: %s", kMethod, path, std::strerror(errno));
-        return wxString();
+        return false;
     }
     struct stat status {};
-    char text[kKeyLength + 2] = {};
+    char buffer[kMaxKeyFile + 1] = {};
     const bool owned = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
                        && (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-    const ssize_t length = owned ? ::read(fd, text, sizeof text - 1) : -1;
+    const ssize_t length = owned ? ::read(fd, buffer, kMaxKeyFile) : -1;
     ::close(fd);
     if (!owned) {
         wxLogError("%s: the harness key %s is not this user's own file, or others may use it; it is not used "
                    "(remove it, or set BENCHMARK_HARNESS_KEY)", kMethod, path);
-        return wxString();
+        return false;
     }
-    std::string key(text, length > 0 ? static_cast<size_t>(length) : 0);
-    while (!key.empty() && (key.back() == '\n' || key.back() == '\r'))
-        key.pop_back();
+    text.assign(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    const size_t lineEnd = text.find_first_of("\r\n");
+    if (lineEnd != std::string::npos)
+        text.erase(lineEnd);
+    return true;
+}
+
+wxString UserHarnessKey::Read(const std::string& path)
+{
+    std::string key;
+    if (!ReadOwnFile(path, key))
+        return wxString();
     if (!IsKeyText(key)) {
         wxLogError("%s: the harness key %s is damaged (remove it to make a new one)", kMethod, path);
         return wxString();
     }
     return wxString::FromAscii(key.c_str());
+}
+
+wxString UserHarnessKey::ReadGiven(const std::string& path)
+{
+    std::string key;
+    if (!ReadOwnFile(path, key))
+        return wxString();
+    if (key.empty()) {
+        wxLogError("%s: the harness key file %s holds no key", kMethod, path);
+        return wxString();
+    }
+    return wxString::FromUTF8(key.c_str());
 }
 
 // The whole key appears at once and a key that another program made first is

@@ -17,7 +17,16 @@ public:
     // by others.
     static wxString Get();
 
+    // A key given as a file (BENCHMARK_HARNESS_KEY_FILE): its first line, any
+    // text; empty (with the reason logged) when the file is not this user's
+    // own, may be read by others, or holds no key. A fleet host gets its key
+    // this way, so that it never stands in a command line or an environment.
+    static wxString ReadGiven(const std::string& path);
+
 private:
     static wxString Read(const std::string& path);
+    // The file's text when it is a regular file of this user that nobody
+    // else may read or change; false (with the reason logged) otherwise.
+    static bool ReadOwnFile(const std::string& path, std::string& text);
     static bool Create(const std::string& path);
 };

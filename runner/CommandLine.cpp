@@ -13,6 +13,7 @@
 #include <wx/msgout.h>
 #include <wx/tokenzr.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -199,12 +200,23 @@ bool CommandLine::Parse(ControllerState* state, const wxArrayString& arguments)
         ShowUserMessage(text, GetProductName(), kErrorBoxStyle);
         return false;
     }
+    if (parser.Found("n") && !parser.Found("d"))
+        WarnNoRebootWithoutDebug();
     // A run that may not reboot cannot retry from a checkpoint either.
     if (state->GetNoReboot()) {
         state->SetRetryMax(0);
         state->SetRetryWait(0);
     }
     return true;
+}
+
+// Start-up drops noreboot outside debug mode; whoever asked for it is told,
+// as the run will reboot where its measurements say.
+void CommandLine::WarnNoRebootWithoutDebug()
+{
+    const char* text = "noreboot (-n) has no effect without debug mode (-d): the run reboots where it asks to";
+    wxLogWarning("%s: %s", "CommandLine::Parse", text);
+    std::fprintf(stderr, "%s: %s\n", GetProductName().utf8_str().data(), text);
 }
 
 void CommandLine::Evaluate(ControllerState& state)

@@ -60,6 +60,7 @@ private:
     // --precision and --max-iterations: checked, then kept in the state
     // (a run with a target iterates up to the most iterations).
     bool CheckPrecisionOptions(ControllerState& state);
+    static void WarnNoRebootWithoutDebug();
 
     std::unique_ptr<wxCmdLineParser> m_parser;
     bool m_projectGiven = false;

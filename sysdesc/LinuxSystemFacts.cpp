@@ -161,13 +161,15 @@ wxString LinuxSystemFacts::PowerSource()
 wxString LinuxSystemFacts::SessionType()
 {
     wxString type;
-    if (wxGetEnv("XDG_SESSION_TYPE", &type) && !type.empty())
+    wxGetEnv("XDG_SESSION_TYPE", &type);
+    if (!type.empty() && type != "tty")
         return type;
-    if (wxGetEnv("WAYLAND_DISPLAY", &type) && !type.empty())
+    wxString display;
+    if (wxGetEnv("WAYLAND_DISPLAY", &display) && !display.empty())
         return "wayland";
-    if (wxGetEnv("DISPLAY", &type) && !type.empty())
+    if (wxGetEnv("DISPLAY", &display) && !display.empty())
         return "x11";
-    return kUnknown;
+    return type.empty() ? wxString(kUnknown) : type;
 }
 
 wxString LinuxSystemFacts::Compositor()

@@ -34,13 +34,17 @@ public:
     static wxString MitigationSummary(const wxArrayString& names, const wxArrayString& texts,
                                       const wxString& kernelCommandLine);
 
+    // The kind of display the program runs on: the session's own type, unless
+    // that is a text login ("tty", as over SSH) and the program was given a
+    // display since (a fleet run on a desktop's display, or a virtual one).
+    static wxString SessionType();
+
     static constexpr const char* kUnknown = "Unknown";
 
 private:
     static wxString Kernel();
     static wxString PolicySetting(const wxString& file);
     static wxString PowerSource();
-    static wxString SessionType();
     static wxString Compositor();
     static wxString TransparentHugePages();
     static wxString Mitigations();

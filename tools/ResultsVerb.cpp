@@ -574,22 +574,32 @@ wxString ResultsVerb::Summary() const
 
 int ResultsVerb::Load(const wxString& fileName, bool noVerify, ResultsFile& results, bool& verified) const
 {
+    wxString reason;
+    const int outcome = Examine(fileName, noVerify, results, verified, reason);
+    if (outcome != kExitSuccess)
+        PrintError(fileName, reason);
+    return outcome;
+}
+
+int ResultsVerb::Examine(const wxString& fileName, bool noVerify, ResultsFile& results, bool& verified,
+                         wxString& reason) const
+{
     if (!wxFileName::FileExists(fileName)) {
-        PrintError(fileName, "no such file");
+        reason = "no such file";
         return kExitBadInput;
     }
     if (SchemaInstallation::AdoptFor(fileName, "Results.xsd").empty()) {
-        PrintError(fileName, "Results.xsd was found neither in BENCHMARK_DIR, nor in an installation around the "
-                             "file, nor in this tool's installation");
+        reason = "Results.xsd was found neither in BENCHMARK_DIR, nor in an installation around the "
+                 "file, nor in this tool's installation";
         return kExitBadInput;
     }
     if (!results.Read(fileName, false)) {
-        PrintError(fileName, "not a readable results file (not XML, or not valid against Results.xsd)");
+        reason = "not a readable results file (not XML, or not valid against Results.xsd)";
         return kExitBadInput;
     }
     verified = results.CheckSignature();
     if (!verified && !noVerify) {
-        PrintError(fileName, "the signature does not hold; refusing the file (--no-verify shows it anyway)");
+        reason = "the signature does not hold; refusing the file (--no-verify shows it anyway)";
         return kExitCheckFailed;
     }
     return kExitSuccess;
@@ -748,9 +758,11 @@ bool ResultsVerb::CollectFiles(const wxString& argument, std::vector<wxString>& 
     return true;
 }
 
-// Every file is read before anything is printed: one that cannot be read, or
-// whose signature does not hold (without --no-verify), is named and nothing
-// is compared.
+// Every file is read before anything is printed. A file that is not there is
+// bad input and nothing is compared; one that cannot be read, or whose
+// signature does not hold (without --no-verify), is left out: the others are
+// compared, the left-out ones are named with their reasons, and the exit
+// status (1) says that the comparison is not of every file given.
 int ResultsVerb::RunCompare(const std::vector<wxString>& arguments) const
 {
     bool noVerify = false;
@@ -781,19 +793,40 @@ int ResultsVerb::RunCompare(const std::vector<wxString>& arguments) const
         PrintError(Name(), "compare needs two or more results files");
         return kExitBadInput;
     }
+    for (const wxString& file : files) {
+        if (!wxFileName::FileExists(file)) {
+            PrintError(file, "no such file");
+            return kExitBadInput;
+        }
+    }
     ResultsComparison comparison;
-    int outcome = kExitSuccess;
+    std::vector<std::pair<wxString, wxString>> leftOut;
     for (const wxString& file : files) {
         ResultsFile results;
         bool verified = false;
-        const int loaded = Load(file, noVerify, results, verified);
-        if (loaded != kExitSuccess)
-            outcome = std::max(outcome, loaded);
-        else
+        wxString reason;
+        if (Examine(file, noVerify, results, verified, reason) == kExitSuccess)
             comparison.Add(file, results, verified);
+        else
+            leftOut.emplace_back(file, reason);
     }
-    if (outcome != kExitSuccess)
-        return outcome;
-    PrintLine(comparison.Render(format));
-    return kExitSuccess;
+    for (const auto& [file, reason] : leftOut)
+        PrintError(file, reason + " (left out of the comparison)");
+    if (leftOut.size() == files.size()) {
+        PrintError(Name(), "none of the results files could be compared");
+        return kExitCheckFailed;
+    }
+    PrintLine(comparison.Render(format) + LeftOutNote(leftOut, formatName));
+    return leftOut.empty() ? kExitSuccess : kExitCheckFailed;
+}
+
+wxString ResultsVerb::LeftOutNote(const std::vector<std::pair<wxString, wxString>>& leftOut, const wxString& format)
+{
+    if (leftOut.empty() || (format != "text" && format != "markdown"))
+        return wxString();
+    const bool markdown = format == "markdown";
+    wxString note = markdown ? "\n\n**Left out of the comparison:**\n" : "\n\nLeft out of the comparison:";
+    for (const auto& [file, reason] : leftOut)
+        note += markdown ? "\n- `" + file + "`: " + reason : "\n  " + file + ": " + reason;
+    return note;
 }

@@ -2,6 +2,10 @@
 
 #include "ToolVerb.h"
 
+#include <wx/string.h>
+
+#include <utility>
+#include <vector>
 
 class ResultsFile;
 
@@ -24,4 +28,9 @@ private:
     int RunCompare(const std::vector<wxString>& arguments) const;
     bool CollectFiles(const wxString& argument, std::vector<wxString>& files) const;
     int Load(const wxString& fileName, bool noVerify, ResultsFile& results, bool& verified) const;
+    // Load without printing: why the file cannot be used goes into reason.
+    int Examine(const wxString& fileName, bool noVerify, ResultsFile& results, bool& verified, wxString& reason) const;
+    // The files compare leaves out (each with its reason), under the table
+    // in the formats people read; the machine formats stay as they are.
+    static wxString LeftOutNote(const std::vector<std::pair<wxString, wxString>>& leftOut, const wxString& format);
 };

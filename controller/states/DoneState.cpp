@@ -43,10 +43,16 @@ int DoneState::Enter()
             wxQueueEvent(m_controller.GetOwner(), new ControllerDoneEvent(1));
     };
     if (state.GetErrorCode() != 0) {
-        if (SendReboot(!state.GetDebug()))
+        if (SendReboot(!state.GetDebug())) {
             wxLogVerbose("%s: the machine is about to reboot (nondebug mode)", kMethod);
-        else
+            // Only a harness in this process takes this process down with its machine.
+            if (state.GetLocal()) {
+                m_refusalTimer = std::make_unique<wxTimer>(&m_controller, IController::kStateTimerId);
+                m_refusalTimer->StartOnce(m_controller.GetReconnectDelays().refusedReboot);
+            }
+        } else {
             postDone();
+        }
     } else {
         const GroupRefList groups = m_controller.GetAggregation().GetGroups();
         if (!results.GenerateScenarioScores(groups))
@@ -59,5 +65,30 @@ int DoneState::Enter()
         transport->Disconnect(-1);
     results.Save(state.GetResultsFileName());
     m_controller.FlushLog();
+    return StateId::Stay;
+}
+
+int DoneState::ProcessTimer()
+{
+    constexpr char kMethod[] = "DoneState::ProcessTimer";
+    if (!m_refusalTimer)
+        return StateId::Stay;
+    m_refusalTimer.reset();
+    ControllerState& state = m_controller.GetControllerState();
+    ResultsFile& results = m_controller.GetResultsFile();
+    const wxString refused = "the machine did not reboot when the run asked it to (the reboot was refused)";
+    wxLogError("%s: %s", kMethod, refused);
+    const wxString earlier = results.GetErrorMessage();
+    results.SetErrorMessage(earlier.empty() ? refused : earlier + "; " + refused);
+    if (!results.Save(state.GetResultsFileName()))
+        wxLogWarning("%s: failed to save results file %s", kMethod, state.GetResultsFileName());
+    // Nothing restarts: the next start must not take this run for one to resume.
+    state.SetResume(false);
+    const wxString stateFile = ControllerState::GetDefaultFileName();
+    if (!state.Save(stateFile))
+        wxLogWarning("%s: failed to save controller state %s", kMethod, stateFile);
+    m_controller.FlushLog();
+    if (m_controller.GetOwner() != nullptr)
+        wxQueueEvent(m_controller.GetOwner(), new ControllerDoneEvent(1));
     return StateId::Stay;
 }

@@ -3,6 +3,8 @@
 #include "ControllerState.h"
 #include "IController.h"
 
+#include "MessageIds.h"
+
 #include <wx/log.h>
 
 ReconnectState::ReconnectState(IController& controller)
@@ -29,6 +31,32 @@ int ReconnectState::Enter()
     m_attempts = 0;
     StartTimer(first);
     return StateId::Stay;
+}
+
+int ReconnectState::ProcessMessage()
+{
+    constexpr char kMethod[] = "ReconnectState::ProcessMessage";
+    const MessageData& response = m_controller.GetLastResponse();
+    int status = 0;
+    response.GetInt("status", status);
+    const bool powerAnswer = response.MatchesRequest(MessageIds::kReboot)
+                             || response.MatchesRequest(MessageIds::kPowerOff)
+                             || response.MatchesRequest(MessageIds::kSleep);
+    if (status == 0 || !powerAnswer)
+        return StateId::Stay;
+    wxString message;
+    response.GetString("errormessage", message);
+    wxLogError("%s: %s (%d)", kMethod, message, status);
+    m_timer.reset();
+    ControllerState& state = m_controller.GetControllerState();
+    state.SetErrorCode(status);
+    state.SetErrorMessage(message);
+    // Nothing restarts: the run must not resume at the next start.
+    state.SetResume(false);
+    state.SetExpectedDisconnect(false);
+    // The harness is back already; connected, it can still take the error's screen capture.
+    m_controller.Reconnect();
+    return StateId::Error;
 }
 
 int ReconnectState::ProcessTimer()

@@ -16,6 +16,9 @@ public:
     ~ReconnectState() override;
     int Enter() override;
     int ProcessTimer() override;
+    // The harness answers the power request a second time when the machine
+    // refused it: the run ends with the reason instead of waiting.
+    int ProcessMessage() override;
 
 private:
     void StartTimer(int milliseconds);

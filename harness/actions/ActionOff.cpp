@@ -14,6 +14,8 @@ void ActionOff::DoWork()
 void ActionOff::PostWork()
 {
     wxLogMessage("%s: now turn off the machine...", "ActionOff::PostWork");
-    if (!ForcePowerOff())
+    if (!ForcePowerOff()) {
         wxLogError("ActionOff::PostWork: Unable to turn off machine");
+        SetError(kRefusedPowerStatus, "Unable to turn off machine: the machine refused the power-off command");
+    }
 }

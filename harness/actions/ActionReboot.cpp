@@ -28,6 +28,8 @@ void ActionReboot::PostWork()
         return;
     }
     wxLogMessage("%s: now rebooting machine...", "ActionReboot::PostWork");
-    if (!ForceReboot())
+    if (!ForceReboot()) {
         wxLogError("ActionReboot::PostWork: Unable to reboot");
+        SetError(kRefusedPowerStatus, "Unable to reboot: the machine refused the reboot command");
+    }
 }

@@ -32,7 +32,8 @@ void ActionSleep::DoWork()
 
 void ActionSleep::PostWork()
 {
-    Sleep();
+    if (!Sleep())
+        SetError(kRefusedPowerStatus, "Unable to sleep: the machine refused to go to sleep");
 }
 
 bool ActionSleep::Sleep()

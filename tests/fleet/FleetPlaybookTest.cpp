@@ -1,7 +1,9 @@
 // The fleet playbook run as its README gives it, against this machine as the
 // hosts of deploy/ansible/inventory.local plus one whose run cannot start:
 // the two good hosts' results come back verified and compared, the bad host is
-// reported and does not stop the others.
+// reported and does not stop the others. The play is given a harness key and
+// runs at -vvv while a sampler reads every process's arguments, as ps on the
+// host would: the key shows nowhere.
 
 #include "CommandRun.h"
 #include "ResultsFiles.h"
@@ -11,11 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,6 +42,18 @@ std::string ReadFile(const fs::path& path)
     return text.str();
 }
 
+// Changes one digit of the file's first rating: still a readable results
+// file, but its signature no longer holds.
+void AlterAfterSigning(const fs::path& file)
+{
+    std::string text = ReadFile(file);
+    const size_t at = text.find("performance=\"");
+    ASSERT_NE(at, std::string::npos) << file;
+    char& digit = text[at + 13];
+    digit = digit == '1' ? '2' : '1';
+    std::ofstream(file, std::ios::trunc) << text;
+}
+
 // The committed local inventory with a third host whose run is given an
 // option the runner does not know.
 std::string InventoryWithABadHost(const TempDir& root)
@@ -48,6 +67,63 @@ std::string InventoryWithABadHost(const TempDir& root)
     root.Write("inventory", inventory);
     return root.File("inventory");
 }
+
+// Reads the command line of every process on the machine over and over, as
+// ps would, until stopped; keeps every one that holds the secret, and notes
+// whether the file (the key as the host gets it) was ever seen owner-only.
+class ProcessArgumentSampler {
+public:
+    ProcessArgumentSampler(std::string secret, fs::path keyFile)
+        : m_secret(std::move(secret)), m_keyFile(std::move(keyFile)), m_thread([this] { Sample(); })
+    {
+    }
+    ~ProcessArgumentSampler() { Stop(); }
+
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::vector<std::string> Sightings() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sightings;
+    }
+    bool SawOwnerOnlyKeyFile() const { return m_sawKeyFile; }
+    int Rounds() const { return m_rounds; }
+
+private:
+    void Sample()
+    {
+        while (!m_stop) {
+            std::error_code error;
+            for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+                std::string arguments = ReadFile(entry.path() / "cmdline");
+                if (arguments.find(m_secret) == std::string::npos)
+                    continue;
+                for (char& c : arguments)
+                    c = c == '\0' ? ' ' : c;
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_sightings.push_back(arguments);
+            }
+            struct stat status {};
+            if (::stat(m_keyFile.c_str(), &status) == 0 && (status.st_mode & 0777) == 0600)
+                m_sawKeyFile = true;
+            ++m_rounds;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    const std::string m_secret;
+    const fs::path m_keyFile;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_sawKeyFile{false};
+    std::atomic<int> m_rounds{0};
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_sightings;
+    std::thread m_thread;
+};
 
 class FleetPlaybookTest : public testing::Test {
 protected:
@@ -72,16 +148,30 @@ TEST_F(FleetPlaybookTest, TwoHostsComeBackVerifiedAndComparedWhileABadHostIsRepo
     m_root.Write("installation/Results/earlier/earlier.fdr", "an earlier run's results");
 
     const fs::path results = m_root.Path() / "fleet-results";
-    std::string command = "ansible-playbook -i " + ShellQuote(InventoryWithABadHost(m_root)) + " "
+    // The key comes from a file of settings (as from a vault): on the command
+    // line it would be in the controller's arguments, here the host's too.
+    const std::string key = "fleet-key-" + std::to_string(::getpid()) + "-never-shown";
+    m_root.Write("secrets.yml", "tarvik_harness_key: " + key + "\n");
+    std::string command = "ansible-playbook -vvv -i " + ShellQuote(InventoryWithABadHost(m_root)) + " "
                           + ShellQuote(SourceDir() + "/deploy/ansible/fleet.yml")
                           + " -e " + ShellQuote("tarvik_installation=" + m_root.File("installation"))
                           + " -e " + ShellQuote("tarvik_local_root=" + m_root.File("hosts"))
                           + " -e " + ShellQuote("tarvik_fleet_results=" + results.string())
-                          + " -e tarvik_update_package_lists=false";
+                          + " -e " + ShellQuote("@" + m_root.File("secrets.yml"))
+                          + " -e tarvik_poll_interval=5 -e tarvik_update_package_lists=false";
     // Installing packages needs root; as another user the step is left out.
     if (geteuid() != 0)
         command += " -e tarvik_install_packages=false";
+    const fs::path keyFile = m_root.Path() / "hosts/bench-a/home/config/velmora/fleet-harness.key";
+    ProcessArgumentSampler sampler(key, keyFile);
     const CommandOutcome played = RunCommand(command + " 2>&1");
+    sampler.Stop();
+    EXPECT_FALSE(Contains(played.out, key)) << played.out;
+    const std::vector<std::string> sightings = sampler.Sightings();
+    EXPECT_TRUE(sightings.empty()) << sightings.size() << " sightings, the first: " << sightings.front();
+    EXPECT_GT(sampler.Rounds(), 10);
+    EXPECT_TRUE(sampler.SawOwnerOnlyKeyFile());
+    EXPECT_FALSE(fs::exists(keyFile));
     // 2: the play ran and a host failed.
     ASSERT_EQ(played.exitCode, 2) << played.out;
     EXPECT_TRUE(Contains(played.out, "The run on bench-bad ended with status")) << played.out;
@@ -108,4 +198,25 @@ TEST_F(FleetPlaybookTest, TwoHostsComeBackVerifiedAndComparedWhileABadHostIsRepo
     EXPECT_TRUE(Contains(table, "| Overall rating | ")) << table;
     EXPECT_FALSE(Contains(table, "| Overall rating | - |")) << table;
     EXPECT_TRUE(Contains(ReadFile(results / "comparison.txt"), "Overall rating")) << played.out;
+    EXPECT_TRUE(Contains(played.out, "bench-a: 1 results file(s), compared, the run ended with status 0")) << played.out;
+    EXPECT_TRUE(Contains(played.out, "bench-bad: no results file, the run ended with status")) << played.out;
+
+    // Results files altered after signing, compared again by the compare
+    // play alone: the others are compared, the altered ones named, and the
+    // comparison of the play before is gone in any case.
+    const std::string compareAgain = command + " --tags compare 2>&1";
+    AlterAfterSigning(fetched[1]);
+    const CommandOutcome oneAltered = RunCommand(compareAgain);
+    EXPECT_EQ(oneAltered.exitCode, 0) << oneAltered.out;
+    const std::string partial = ReadFile(results / "comparison.md");
+    EXPECT_TRUE(Contains(partial, "| File | " + fetched[0].string() + " |\n")) << partial;
+    EXPECT_TRUE(Contains(partial, "- `" + fetched[1].string() + "`: the signature does not hold")) << partial;
+    EXPECT_TRUE(Contains(oneAltered.out, "bench-b: 1 results file(s), left out of the comparison")) << oneAltered.out;
+
+    AlterAfterSigning(fetched[0]);
+    const CommandOutcome bothAltered = RunCommand(compareAgain);
+    EXPECT_EQ(bothAltered.exitCode, 0) << bothAltered.out;
+    EXPECT_FALSE(fs::exists(results / "comparison.md")) << ReadFile(results / "comparison.md");
+    EXPECT_FALSE(fs::exists(results / "comparison.txt"));
+    EXPECT_TRUE(Contains(bothAltered.out, "bench-a: 1 results file(s), left out of the comparison")) << bothAltered.out;
 }

@@ -296,6 +296,27 @@ TEST(UserHarnessKeyTest, MadeOnceOwnerOnlyAndRefusedWhenOthersMayReadIt)
     EXPECT_TRUE(log.Contains("no harness key")) << log.All();
 }
 
+// A key given as a file (how a fleet host gets it): its first line is the
+// key, and only while the file is the user's alone.
+TEST(UserHarnessKeyTest, AGivenKeyFileIsUsedOnlyWhileNobodyElseMayReadIt)
+{
+    TempDir config;
+    ScopedEnv folder("XDG_CONFIG_HOME", config.Path().string());
+    ScopedEnv noKey("BENCHMARK_HARNESS_KEY", std::nullopt);
+    config.Write("given.key", "a key with spaces\n");
+    const std::filesystem::path file = config.Path() / "given.key";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ScopedEnv given("BENCHMARK_HARNESS_KEY_FILE", file.string());
+    EXPECT_EQ(PeerAuthentication::HarnessKey(), "a key with spaces");
+    EXPECT_TRUE(PeerAuthentication::HarnessKeyIsShared());
+
+    std::filesystem::permissions(file, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+    LogCapture log;
+    EXPECT_TRUE(PeerAuthentication::HarnessKey().empty());
+    EXPECT_TRUE(log.Contains("others may use it")) << log.All();
+    EXPECT_FALSE(log.Contains("a key with spaces")) << log.All();
+}
+
 TEST_F(TcpTransportTest, MessagesBeforeAuthenticationAreDroppedWithALogLine)
 {
     LogCapture log;

@@ -202,6 +202,26 @@ TEST(CommandLine, NoRebootNeedsNoAutoConfig)
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
+// Start-up drops noreboot without debug: the person is told on the terminal
+// and in the log, and only then.
+TEST(CommandLine, NoRebootWithoutDebugIsReportedAsHavingNoEffect)
+{
+    const char* const warning = "noreboot (-n) has no effect without debug mode (-d)";
+    for (const auto& options : {std::initializer_list<const char*>{"-n", "-t"}, {"-n", "-t", "-d"}, {"-t"}}) {
+        const wxArrayString arguments = Arguments(options);
+        SCOPED_TRACE(Describe(arguments));
+        const bool warned = arguments.Index("-n") != wxNOT_FOUND && arguments.Index("-d") == wxNOT_FOUND;
+        StartUpState state;
+        CommandLine commandLine;
+        LogCapture log;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(commandLine.Parse(&state, arguments));
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(terminal.find(warning) != std::string::npos, warned) << terminal;
+        EXPECT_EQ(log.Contains(warning), warned) << log.All();
+    }
+}
+
 TEST(CommandLine, RetrySettingsFollowTheirRules)
 {
     struct Case {

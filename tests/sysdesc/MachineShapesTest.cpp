@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -279,6 +281,35 @@ TEST(LinuxSystemFactsRules, VulnerabilityTextsAreReadAsTheKernelWritesThem)
     const wxArrayString texts(2, std::vector<wxString>{"KVM: Vulnerable", "KVM: Mitigation: VMX disabled"}.data());
     EXPECT_EQ(LinuxSystemFacts::MitigationSummary(names, texts, ""),
               "1 mitigated, 0 not affected, 1 vulnerable (itlb_multihit)");
+}
+
+// A text login (SSH) that was given a display reports the display's kind.
+TEST(LinuxSystemFactsRules, SessionTypeComesFromTheDisplayARunWasGiven)
+{
+    struct Case {
+        const char* sessionType;
+        const char* wayland;
+        const char* display;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tty", nullptr, ":0", "x11"},
+        {"tty", "wayland-0", ":0", "wayland"},
+        {"tty", nullptr, nullptr, "tty"},
+        {"x11", nullptr, nullptr, "x11"},
+        {"wayland", nullptr, ":0", "wayland"},
+        {nullptr, nullptr, nullptr, "Unknown"},
+    };
+    const auto setting = [](const char* value) {
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sessionType ? c.sessionType : "-") + " " + (c.display ? c.display : "-"));
+        const ScopedEnv session("XDG_SESSION_TYPE", setting(c.sessionType));
+        const ScopedEnv wayland("WAYLAND_DISPLAY", setting(c.wayland));
+        const ScopedEnv display("DISPLAY", setting(c.display));
+        EXPECT_EQ(LinuxSystemFacts::SessionType(), c.expected);
+    }
 }
 
 TEST(SystemSummaryRows, TwoDescriptionsSideBySideKeepEveryFactInItsPlace)

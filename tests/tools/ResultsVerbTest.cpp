@@ -763,17 +763,31 @@ TEST_F(ResultsCompareTest, EachRatioSaysWhetherItIsWithinNoiseOrSignificant)
     }
 }
 
-TEST_F(ResultsCompareTest, ATamperedFileIsRefusedByNameUnlessShownMarked)
+// The others are compared; the tampered file is named with its reason under
+// the table and on standard error, and the exit status says one was left out.
+TEST_F(ResultsCompareTest, ATamperedFileIsLeftOutByNameUnlessShownMarked)
 {
     std::string text = m_root.Read("more/faster.fdr");
     text.replace(text.find("performance=\"1320.00\""), 21, "performance=\"1900.00\"");
     m_root.Write("more/faster.fdr", text);
 
-    const CommandOutcome refused = RunToolThrough("results compare " + m_reference + " " + m_faster + " " + m_failed);
+    const CommandOutcome refused = RunToolThrough("results compare " + m_reference + " " + m_faster + " " + m_failed
+                                                  + " --format markdown");
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_EQ(CountLines(refused.err), 1) << refused.err;
     EXPECT_TRUE(Contains(refused.err, m_faster + ": the signature does not hold")) << refused.err;
-    EXPECT_TRUE(refused.out.empty()) << refused.out;
+    EXPECT_TRUE(Contains(refused.out, "| File | " + m_reference + " | " + m_failed + " |\n")) << refused.out;
+    EXPECT_TRUE(Contains(refused.out, "**Left out of the comparison:**\n- `" + m_faster + "`: the signature does not hold"))
+        << refused.out;
+    const CommandOutcome asText = RunToolThrough("results compare " + m_reference + " " + m_faster + " " + m_failed);
+    EXPECT_EQ(asText.exitCode, 1);
+    EXPECT_TRUE(Contains(asText.out, "Left out of the comparison:\n  " + m_faster + ": the signature does not hold"))
+        << asText.out;
+
+    // Nothing left to compare is said as such.
+    const CommandOutcome none = RunToolThrough("results compare " + m_faster + " " + m_faster);
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.empty()) << none.out;
+    EXPECT_TRUE(Contains(none.err, "none of the results files could be compared")) << none.err;
 
     const CommandOutcome marked = RunToolThrough("results compare --no-verify " + m_reference + " " + m_faster
                                                  + " --format markdown");
