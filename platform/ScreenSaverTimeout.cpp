@@ -1,6 +1,7 @@
 #include "ScreenSaverTimeout.h"
 
 #include "XDisplayConnection.h"
+#include "XErrorTrap.h"
 
 bool GetScreenSaverTimeout(int& seconds)
 {
@@ -8,9 +9,10 @@ bool GetScreenSaverTimeout(int& seconds)
     Display* display = GetXDisplay();
     if (display == nullptr)
         return false;
+    XErrorTrap trap(display, "GetScreenSaverTimeout");
     int interval = 0, blanking = 0, exposures = 0;
     XGetScreenSaver(display, &seconds, &interval, &blanking, &exposures);
-    return true;
+    return !trap.Failed();
 }
 
 bool SetScreenSaverTimeout(int seconds)
@@ -19,9 +21,9 @@ bool SetScreenSaverTimeout(int seconds)
     Display* display = GetXDisplay();
     if (display == nullptr)
         return false;
+    XErrorTrap trap(display, "SetScreenSaverTimeout");
     int timeout = 0, interval = 0, blanking = 0, exposures = 0;
     XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
     XSetScreenSaver(display, seconds, interval, blanking, exposures);
-    XSync(display, False);
-    return true;
+    return !trap.Failed();
 }

@@ -3,13 +3,16 @@
 #include "DesktopComposition.h"
 #include "PowerProfile.h"
 #include "PowerSupply.h"
+#include "ScreenMetrics.h"
 #include "SystemFiles.h"
+#include "WaylandSession.h"
 
 #include <wx/dir.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -25,14 +28,16 @@ wxString OrUnknown(const wxString& text)
 
 std::vector<LinuxSystemFacts::Fact> LinuxSystemFacts::Collect()
 {
+    const std::optional<WaylandSession> wayland = WaylandSession::Query();
     return {
         {"Kernel", Kernel()},
         {"CpuGovernor", PolicySetting("scaling_governor")},
         {"EnergyPerformancePreference", PolicySetting("energy_performance_preference")},
         {"PowerProfile", OrUnknown(PowerProfile::Active())},
         {"PowerSource", PowerSource()},
-        {"SessionType", SessionType()},
-        {"Compositor", Compositor()},
+        {"SessionType", SessionType(wayland.has_value())},
+        {"Compositor", Compositor(wayland)},
+        {"Displays", Displays()},
         {"TransparentHugePages", TransparentHugePages()},
         {"Mitigations", Mitigations()},
     };
@@ -129,24 +134,47 @@ wxString LinuxSystemFacts::PowerSource()
     return supply.HasBattery() ? "AC" : "AC (no battery)";
 }
 
-wxString LinuxSystemFacts::SessionType()
+wxString LinuxSystemFacts::SessionType(bool waylandAnswers)
 {
     wxString type;
+    // What answers decides; the session's own word (logind's type) only
+    // where nothing does, as for a report of a fixture tree.
+    const bool xDisplay = wxGetEnv("DISPLAY", &type) && !type.empty();
+    if (waylandAnswers)
+        return xDisplay ? "wayland with XWayland" : "wayland";
     if (wxGetEnv("XDG_SESSION_TYPE", &type) && !type.empty())
         return type;
     if (wxGetEnv("WAYLAND_DISPLAY", &type) && !type.empty())
         return "wayland";
-    if (wxGetEnv("DISPLAY", &type) && !type.empty())
+    if (xDisplay)
         return "x11";
     return kUnknown;
 }
 
-wxString LinuxSystemFacts::Compositor()
+wxString LinuxSystemFacts::Compositor(const std::optional<WaylandSession>& wayland)
 {
+    if (wayland) {
+        const std::string named = WaylandSession::CompositorFromGlobals(wayland->globals);
+        if (!named.empty())
+            return wxString::FromUTF8(named);
+        // The desktop names itself where its globals do not.
+        wxString desktop;
+        if (wxGetEnv("XDG_CURRENT_DESKTOP", &desktop) && !desktop.empty())
+            return desktop;
+        return "Running";
+    }
     bool composited = false;
     if (!DesktopComposition::Query(composited))
         return kUnknown;
     return composited ? "Running" : "Not running";
+}
+
+wxString LinuxSystemFacts::Displays()
+{
+    wxString text;
+    for (const DisplayOutput& output : ScreenMetrics::Outputs())
+        text += (text.empty() ? "" : "; ") + wxString::FromUTF8(output.Describe());
+    return OrUnknown(text);
 }
 
 wxString LinuxSystemFacts::TransparentHugePages()

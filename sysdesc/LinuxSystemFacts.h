@@ -3,11 +3,14 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <optional>
 #include <vector>
+
+class WaylandSession;
 
 // What decides a Linux machine's benchmark result besides its hardware: the
 // kernel, how the processor's clock is governed, the power source and
-// profile, the desktop session, memory paging and the processor
+// profile, the desktop session and its displays, memory paging and the processor
 // vulnerability mitigations. Read from sysfs, procfs, the session's
 // environment and the display; a fact without a source is "Unknown".
 class LinuxSystemFacts {
@@ -37,8 +40,12 @@ private:
     static wxString Kernel();
     static wxString PolicySetting(const wxString& file);
     static wxString PowerSource();
-    static wxString SessionType();
-    static wxString Compositor();
+    // "x11", "wayland" or "wayland with XWayland"
+    static wxString SessionType(bool waylandAnswers);
+    // The compositor's name where the Wayland registry or the desktop tells it.
+    static wxString Compositor(const std::optional<WaylandSession>& wayland);
+    // Each output's mode, scale and refresh rate.
+    static wxString Displays();
     static wxString TransparentHugePages();
     static wxString Mitigations();
 };
