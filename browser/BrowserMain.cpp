@@ -1,5 +1,6 @@
 #include "InformationRequest.h"
 #include "ResultBrowserApp.h"
+#include "ToolkitBackend.h"
 
 #include <wx/init.h>
 
@@ -27,5 +28,6 @@ int main(int argc, char** argv)
     // Before the toolkit, which needs a display, starts.
     if (InformationRequest::AnswerIfAsked(argc, argv, ResultBrowserApp::kAppName, [] { return wxString(kUsage); }))
         return 0;
+    ToolkitBackend::PreferX11();
     return wxEntry(argc, argv);
 }

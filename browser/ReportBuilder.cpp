@@ -618,6 +618,7 @@ void ReportBuilder::AddLinuxRows(Xml2Node& table) const
         {"PowerSource", &m_labels.powerSource},
         {"SessionType", &m_labels.sessionType},
         {"Compositor", &m_labels.compositor},
+        {"Displays", &m_labels.displays},
         {"TransparentHugePages", &m_labels.transparentHugePages},
         {"Mitigations", &m_labels.mitigations},
     };

@@ -104,6 +104,7 @@ ReportLabels ReportLabels::English()
     l.powerSource = "Power Source";
     l.sessionType = "Session Type";
     l.compositor = "Compositor";
+    l.displays = "Displays";
     l.transparentHugePages = "Transparent Huge Pages";
     l.mitigations = "CPU Mitigations";
     l.unknown = "Unknown";
@@ -186,6 +187,7 @@ ReportLabels ReportLabels::German()
     l.powerSource = "Stromquelle";
     l.sessionType = "Sitzungstyp";
     l.compositor = "Compositor";
+    l.displays = "Bildschirme";
     l.transparentHugePages = "Transparent Huge Pages";
     l.mitigations = U("CPU-Schutzma\xc3\x9fnahmen");
     l.unknown = "Unbekannt";
@@ -269,6 +271,7 @@ ReportLabels ReportLabels::Chinese()
     l.powerSource = U("电源");
     l.sessionType = U("会话类型");
     l.compositor = U("合成器");
+    l.displays = U("显示器");
     l.transparentHugePages = U("透明大页");
     l.mitigations = U("CPU 漏洞缓解");
     l.unknown = U("未知");

@@ -66,6 +66,7 @@ struct ReportLabels {
     wxString powerSource;
     wxString sessionType;
     wxString compositor;
+    wxString displays;
     wxString transparentHugePages;
     wxString mitigations;
     // About and disclaimer tables.

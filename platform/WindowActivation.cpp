@@ -1,5 +1,7 @@
 #include "WindowActivation.h"
 
+#include "XErrorTrap.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -99,6 +101,9 @@ bool ActivateWindowWithTitle(const wxString& title)
     if (!display)
         return false;
     Display* d = display.get();
+    // Windows may vanish while the tree is walked, and under XWayland the
+    // server owns only some of them: a refused request is a failure here.
+    XErrorTrap trap(d, "ActivateWindowWithTitle");
     const Window root = DefaultRootWindow(d);
     const Atoms atoms {XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False),
                        XInternAtom(d, "_NET_WM_PID", False)};
@@ -115,6 +120,5 @@ bool ActivateWindowWithTitle(const wxString& title)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XMapRaised(d, window);
-    XFlush(d);
-    return true;
+    return !trap.Failed();
 }

@@ -2,11 +2,13 @@
 
 #include "ProductIdentity.h"
 #include "ProgressBar.h"
+#include "RunnerIds.h"
 #include "UiLanguage.h"
 #include "WindowResources.h"
 #include "wxStaticTextClipped.h"
 
 #include <wx/display.h>
+#include <wx/menu.h>
 #include <wx/region.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -64,6 +66,16 @@ HUD::HUD()
     }
     Bind(wxEVT_TIMER, &HUD::OnSlideInTimer, this, kSlideInTimerId);
     Bind(wxEVT_TIMER, &HUD::OnSlideOutTimer, this, kSlideOutTimerId);
+    Bind(wxEVT_CONTEXT_MENU, &HUD::OnContextMenu, this);
+}
+
+void HUD::OnContextMenu(wxContextMenuEvent&)
+{
+    // The tray's Stop, for desktops without a tray; the command goes up to
+    // the application, which owns the run.
+    wxMenu menu;
+    menu.Append(RunnerIds::kMenuStop, "&Stop");
+    PopupMenu(&menu);
 }
 
 HUD::~HUD()

@@ -13,6 +13,7 @@ class wxStaticTextClipped;
 // and shows the project, the scenario, the status text, the iteration, the
 // product version and the run's progress. Hiding with SlideOut slides it up
 // again. The slide takes 1500 ms for the window's height, one pixel per step.
+// Its right-click menu has the tray icon's Stop.
 class HUD : public wxFrame {
 public:
     static constexpr int kSlideDurationMs = 1500;
@@ -58,6 +59,7 @@ private:
     int GetScreenRight() const;
     void OnSlideInTimer(wxTimerEvent& event);
     void OnSlideOutTimer(wxTimerEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
 
     int m_language;
     int m_slideDuration = kSlideDurationMs;

@@ -2,6 +2,7 @@
 #include "InformationRequest.h"
 #include "ProductIdentity.h"
 #include "StandAloneApp.h"
+#include "ToolkitBackend.h"
 
 #include <wx/arrstr.h>
 #include <wx/init.h>
@@ -47,5 +48,6 @@ int main(int argc, char** argv)
     const auto usage = [] { return ForTerminal(CommandLine().GetUsageText()) + kHelpFooter; };
     if (InformationRequest::AnswerIfAsked(argc, argv, GetProductName(), usage))
         return 0;
+    ToolkitBackend::PreferX11();
     return wxEntry(argc, argv);
 }

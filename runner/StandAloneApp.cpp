@@ -33,6 +33,7 @@
 #include "WindowActivation.h"
 #include "states/StateKinds.h"
 
+#include <wx/crt.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -163,7 +164,11 @@ bool StandAloneApp::CheckSingleInstance()
     // The lock lives with the user's other runtime files, not in the home folder.
     if (!m_instanceChecker->Create(kInstanceLockName, UserRuntimeFolder()) || !m_instanceChecker->IsAnotherRunning())
         return true;
-    ActivateWindowWithTitle(m_title);
+    // A Wayland window cannot be brought forward by another program: the
+    // person is told instead of left with nothing.
+    if (!ActivateWindowWithTitle(m_title))
+        wxFprintf(stderr, "%s is already running; its window could not be brought forward on this desktop\n",
+                  GetProductName());
     m_instanceChecker.reset(); // the lock belongs to the other runner
     return false;
 }

@@ -18,6 +18,10 @@ Taskbar::Taskbar()
 
 void Taskbar::ShowIcon()
 {
+    // Desktops without a tray (Wayland, GNOME without an extension, a bare
+    // X server) get no icon: the toolkit would only complain there.
+    if (!wxTaskBarIcon::IsAvailable())
+        return;
     const wxIcon& icon = m_running && m_runningIcon.IsOk() ? m_runningIcon : m_normalIcon;
     if (icon.IsOk())
         SetIcon(icon, m_tooltip);

@@ -5,7 +5,8 @@
 
 // The runner's tray icon: the product icon with the runner's state as tool
 // tip, the running icon while a run executes, and a menu whose "&Stop" item
-// asks the application to stop the run.
+// asks the application to stop the run. Shown only where the desktop has a
+// tray; the state (tool tip, running flag) is kept either way.
 class Taskbar : public wxTaskBarIcon {
 public:
     Taskbar();

@@ -1,6 +1,7 @@
 #include "InformationRequest.h"
 #include "ProductIdentity.h"
 #include "ServerApp.h"
+#include "ToolkitBackend.h"
 
 #include <wx/init.h>
 
@@ -30,5 +31,6 @@ int main(int argc, char** argv)
     // Before the toolkit, which needs a display, starts.
     if (InformationRequest::AnswerIfAsked(argc, argv, GetProductName() + " Server", [] { return wxString(kUsage); }))
         return 0;
+    ToolkitBackend::PreferX11();
     return wxEntry(argc, argv);
 }

@@ -3,13 +3,16 @@
 #include "DesktopComposition.h"
 #include "PowerProfile.h"
 #include "PowerSupply.h"
+#include "ScreenMetrics.h"
 #include "SystemFiles.h"
+#include "WaylandSession.h"
 
 #include <wx/dir.h>
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -25,14 +28,16 @@ wxString OrUnknown(const wxString& text)
 
 std::vector<LinuxSystemFacts::Fact> LinuxSystemFacts::Collect()
 {
+    const std::optional<WaylandSession> wayland = WaylandSession::Query();
     return {
         {"Kernel", Kernel()},
         {"CpuGovernor", PolicySetting("scaling_governor")},
         {"EnergyPerformancePreference", PolicySetting("energy_performance_preference")},
         {"PowerProfile", OrUnknown(PowerProfile::Active())},
         {"PowerSource", PowerSource()},
-        {"SessionType", SessionType()},
-        {"Compositor", Compositor()},
+        {"SessionType", SessionType(wayland.has_value())},
+        {"Compositor", Compositor(wayland)},
+        {"Displays", Displays()},
         {"TransparentHugePages", TransparentHugePages()},
         {"Mitigations", Mitigations()},
     };
@@ -158,26 +163,49 @@ wxString LinuxSystemFacts::PowerSource()
     return supply.HasBattery() ? "AC" : "AC (no battery)";
 }
 
-wxString LinuxSystemFacts::SessionType()
+wxString LinuxSystemFacts::SessionType(bool waylandAnswers)
 {
+    // What answers decides; the session's own word (logind's type) only where
+    // nothing does, as for a report of a fixture tree.
+    wxString display;
+    const bool xDisplay = wxGetEnv("DISPLAY", &display) && !display.empty();
+    if (waylandAnswers)
+        return xDisplay ? "wayland with XWayland" : "wayland";
     wxString type;
     wxGetEnv("XDG_SESSION_TYPE", &type);
     if (!type.empty() && type != "tty")
         return type;
-    wxString display;
     if (wxGetEnv("WAYLAND_DISPLAY", &display) && !display.empty())
         return "wayland";
-    if (wxGetEnv("DISPLAY", &display) && !display.empty())
+    if (xDisplay)
         return "x11";
     return type.empty() ? wxString(kUnknown) : type;
 }
 
-wxString LinuxSystemFacts::Compositor()
+wxString LinuxSystemFacts::Compositor(const std::optional<WaylandSession>& wayland)
 {
+    if (wayland) {
+        const std::string named = WaylandSession::CompositorFromGlobals(wayland->globals);
+        if (!named.empty())
+            return wxString::FromUTF8(named);
+        // The desktop names itself where its globals do not.
+        wxString desktop;
+        if (wxGetEnv("XDG_CURRENT_DESKTOP", &desktop) && !desktop.empty())
+            return desktop;
+        return "Running";
+    }
     bool composited = false;
     if (!DesktopComposition::Query(composited))
         return kUnknown;
     return composited ? "Running" : "Not running";
+}
+
+wxString LinuxSystemFacts::Displays()
+{
+    wxString text;
+    for (const DisplayOutput& output : ScreenMetrics::Outputs())
+        text += (text.empty() ? "" : "; ") + wxString::FromUTF8(output.Describe());
+    return OrUnknown(text);
 }
 
 wxString LinuxSystemFacts::TransparentHugePages()

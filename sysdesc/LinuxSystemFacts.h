@@ -3,11 +3,14 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <optional>
 #include <vector>
+
+class WaylandSession;
 
 // What decides a Linux machine's benchmark result besides its hardware: the
 // kernel, how the processor's clock is governed, the power source and
-// profile, the desktop session, memory paging and the processor
+// profile, the desktop session and its displays, memory paging and the processor
 // vulnerability mitigations. Read from sysfs, procfs, the session's
 // environment and the display; a fact without a source is "Unknown".
 class LinuxSystemFacts {
@@ -34,10 +37,12 @@ public:
     static wxString MitigationSummary(const wxArrayString& names, const wxArrayString& texts,
                                       const wxString& kernelCommandLine);
 
-    // The kind of display the program runs on: the session's own type, unless
-    // that is a text login ("tty", as over SSH) and the program was given a
-    // display since (a fleet run on a desktop's display, or a virtual one).
-    static wxString SessionType();
+    // The kind of display the program runs on: "wayland" or "wayland with
+    // XWayland" where a Wayland compositor answers; else the session's own
+    // type, unless that is a text login ("tty", as over SSH) and the program
+    // was given a display since (a fleet run on a desktop's display, or a
+    // virtual one).
+    static wxString SessionType(bool waylandAnswers = false);
 
     static constexpr const char* kUnknown = "Unknown";
 
@@ -45,7 +50,10 @@ private:
     static wxString Kernel();
     static wxString PolicySetting(const wxString& file);
     static wxString PowerSource();
-    static wxString Compositor();
+    // The compositor's name where the Wayland registry or the desktop tells it.
+    static wxString Compositor(const std::optional<WaylandSession>& wayland);
+    // Each output's mode, scale and refresh rate.
+    static wxString Displays();
     static wxString TransparentHugePages();
     static wxString Mitigations();
 };

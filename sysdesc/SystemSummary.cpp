@@ -38,6 +38,7 @@ const std::vector<SystemSummary::LinuxFactLabel>& SystemSummary::LinuxFactLabels
         {"PowerSource", "Power source"},
         {"SessionType", "Session type"},
         {"Compositor", "Compositor"},
+        {"Displays", "Displays"},
         {"TransparentHugePages", "Transparent huge pages"},
         {"Mitigations", "CPU mitigations"},
     };

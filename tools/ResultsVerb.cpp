@@ -20,6 +20,7 @@
 
 #include <wx/colour.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <dlfcn.h>
 
@@ -539,6 +540,20 @@ bool StartGtk()
     return started;
 }
 
+// The displays the session names, as the person would know them:
+// "the Wayland display wayland-0", "the X display :1", both, or empty.
+wxString NamedDisplays()
+{
+    wxString wayland;
+    wxString x;
+    wxString named;
+    if (wxGetEnv("WAYLAND_DISPLAY", &wayland) && !wayland.empty())
+        named = "the Wayland display " + wayland;
+    if (wxGetEnv("DISPLAY", &x) && !x.empty())
+        named += (named.empty() ? "the X display " : " and the X display ") + x;
+    return named;
+}
+
 // "en", "de" or "zh" as a language id; the system's language without the option.
 bool LanguageFor(const VerbArguments& parsed, int& language)
 {
@@ -706,10 +721,12 @@ int ResultsVerb::RunPdf(const std::vector<wxString>& arguments) const
 int ResultsVerb::DrawOnAVirtualDisplay(const std::vector<wxString>& arguments) const
 {
     if (VirtualDisplay::IsOwn()) {
-        PrintError(Name(), "drawing the report needs an X display, and the virtual one did not open");
+        PrintError(Name(), "drawing the report needs a display (X11 or Wayland), and the virtual one did not open");
         return kExitCheckFailed;
     }
-    PrintError(Name(), "no display: drawing the report on a virtual one (xvfb-run)");
+    const wxString named = NamedDisplays();
+    PrintError(Name(), named.empty() ? wxString("no display: drawing the report on a virtual one (xvfb-run)")
+                                     : named + " did not open: drawing the report on a virtual one (xvfb-run)");
     std::vector<wxString> again = {Name()};
     again.insert(again.end(), arguments.begin(), arguments.end());
     PrintError(Name(), "cannot start a virtual display: " + VirtualDisplay::RunAgainOnOne(again));

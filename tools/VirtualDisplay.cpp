@@ -32,6 +32,9 @@ wxString VirtualDisplay::RunAgainOnOne(const std::vector<wxString>& arguments)
     words.insert(words.end(), arguments.begin(), arguments.end());
     ArgumentVector argv(words);
     ::setenv(kOwnDisplaySetting, "1", 1);
+    // The virtual display is an X server: a Wayland one named beside it did
+    // not answer and must not be tried again.
+    ::setenv("GDK_BACKEND", "x11", 1);
     ::execvp(argv.Program(), argv.Get());
     const int reason = errno;
     ::unsetenv(kOwnDisplaySetting);

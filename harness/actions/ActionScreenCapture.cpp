@@ -8,6 +8,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "XErrorTrap.h"
+
 namespace {
 
 // Position of the lowest set bit and width of a colour mask.
@@ -85,15 +87,21 @@ wxImage ActionScreenCapture::GrabScreen()
     if (display == nullptr)
         return wxImage();
     wxImage image;
-    const Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, root, &attributes) != 0 && attributes.width > 0 && attributes.height > 0) {
-        XImage* screen = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
-                                   static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (screen != nullptr) {
-            image.Create(attributes.width, attributes.height, false);
-            CopyPixels(display, screen, attributes, image);
-            XDestroyImage(screen);
+    {
+        // A rootless X server (XWayland) refuses to give its root window's
+        // pixels; the refusal must not end the program.
+        XErrorTrap trap(display, "ActionScreenCapture::GrabScreen");
+        const Window root = DefaultRootWindow(display);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, root, &attributes) != 0 && attributes.width > 0 && attributes.height > 0) {
+            XImage* screen = XGetImage(display, root, 0, 0, static_cast<unsigned>(attributes.width),
+                                       static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+            if (screen != nullptr && !trap.Failed()) {
+                image.Create(attributes.width, attributes.height, false);
+                CopyPixels(display, screen, attributes, image);
+            }
+            if (screen != nullptr)
+                XDestroyImage(screen);
         }
     }
     XCloseDisplay(display);
@@ -107,8 +115,10 @@ void ActionScreenCapture::DoWork()
         SetStatus(0);
         return;
     }
-    wxLogError("%s: unable to capture the screen", "ActionScreenCapture::DoWork");
-    SetError(1, "unable to capture the screen");
+    // The picture is evidence for the error that asked for it; without one
+    // the error handling goes on.
+    wxLogWarning("%s: a screen capture is not available on this desktop", "ActionScreenCapture::DoWork");
+    SetError(1, "a screen capture is not available on this desktop");
 }
 
 void ActionScreenCapture::GetResponse(MessageData& response)

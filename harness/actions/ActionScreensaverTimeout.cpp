@@ -4,6 +4,20 @@
 
 #include <wx/log.h>
 
+namespace {
+
+// A Wayland desktop without a setting for it has no time-out to act on: the
+// step is skipped, which is no fault of the run.
+void LogNoTimeout(const char* method)
+{
+    if (ScreenSaverTimeoutSource() == nullptr)
+        wxLogMessage("%s: this session has no screen saver timeout a program may change; skipped", method);
+    else
+        wxLogError("%s: the screen saver timeout could not be reached (%s)", method, ScreenSaverTimeoutSource());
+}
+
+} // namespace
+
 ActionGetScreensaverTimeout::ActionGetScreensaverTimeout(wxEvtHandler* handler, int eventId)
     : ActionNormal(handler, eventId, MessageIds::kGetScreensaverTimeout)
 {
@@ -18,7 +32,7 @@ void ActionGetScreensaverTimeout::GetResponse(MessageData& response)
 void ActionGetScreensaverTimeout::DoWork()
 {
     if (!GetScreenSaverTimeout(m_timeout)) {
-        wxLogError("%s: no display to read the screen saver timeout from", "ActionGetScreensaverTimeout::DoWork");
+        LogNoTimeout("ActionGetScreensaverTimeout::DoWork");
         m_timeout = 0;
         SetStatus(1);
         return;
@@ -41,7 +55,7 @@ void ActionSetScreensaverTimeout::DoWork()
 {
     const char* method = "ActionSetScreensaverTimeout::DoWork";
     if (!SetScreenSaverTimeout(m_timeout)) {
-        wxLogError("%s: no display to set the screen saver timeout on", method);
+        LogNoTimeout(method);
         SetStatus(1);
         return;
     }

@@ -29,9 +29,13 @@ void ActionVerifySettings::DoWork()
     int width = 0;
     int height = 0;
     const auto readScreen = [&] {
-        GetPrimaryScreenSize(width, height);
+        const std::vector<DisplayOutput> outputs = ScreenMetrics::Outputs();
+        PhysicalScreenSize(outputs, width, height);
         wxLogMessage("%s: width: %d\theight: %d\toriginal width: %ld\tm_original height: %ld", method, width, height,
                      m_originalWidth, m_originalHeight);
+        // Physical pixels; the scale tells how the desktop shows them.
+        for (const DisplayOutput& output : outputs)
+            wxLogMessage("%s: output %s", method, wxString::FromUTF8(output.Describe()));
     };
     readScreen();
     for (int wait = 1; width == 0; ++wait) {

@@ -3,6 +3,7 @@
 #include "EdidInfo.h"
 #include "FileReader.h"
 #include "SystemRoots.h"
+#include "WaylandSession.h"
 #include "XDisplayInfo.h"
 
 #include <cctype>
@@ -102,8 +103,41 @@ std::vector<ReportItem> VideoCollector::Monitors()
     return monitors;
 }
 
-std::optional<std::string> VideoCollector::CurrentResolution()
+std::vector<DisplayOutput> VideoCollector::WaylandOutputs()
 {
+    // A fixture tree is being described: the live compositor is not part of it.
+    if (SystemRoots::IsRedirected())
+        return {};
+    const std::optional<WaylandSession> session = WaylandSession::Query();
+    return session ? session->outputs : std::vector<DisplayOutput>();
+}
+
+std::vector<ReportItem> VideoCollector::OutputItems(const std::vector<DisplayOutput>& outputs)
+{
+    std::vector<ReportItem> items;
+    for (const DisplayOutput& output : outputs) {
+        ReportItem item("Display Output");
+        item.value = output.Describe();
+        item.Add("Name", output.name);
+        item.Add("Resolution", output.ResolutionText());
+        item.Add("Scale", std::to_string(output.scale));
+        if (output.refreshMilliHz > 0)
+            item.Add("Refresh Rate", std::to_string(output.refreshMilliHz) + " mHz");
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::optional<std::string> VideoCollector::CurrentResolution(const std::vector<DisplayOutput>& waylandOutputs)
+{
+    // On a Wayland session the compositor's modes are the physical pixels;
+    // XWayland's X screen has only the logical size.
+    if (!waylandOutputs.empty()) {
+        int width = 0;
+        int height = 0;
+        PhysicalScreenSize(waylandOutputs, width, height);
+        return std::to_string(width) + " x " + std::to_string(height);
+    }
     if (std::optional<std::string> screen = XDisplayInfo::ScreenResolution())
         return screen;
     // The console framebuffer's size, "1024,768".
@@ -119,7 +153,8 @@ void VideoCollector::AddTo(std::vector<ReportPage>& pages) const
     ReportPage page("Video");
     page.items = Adapters();
     std::vector<ReportItem> monitors = Monitors();
-    if (const std::optional<std::string> resolution = CurrentResolution()) {
+    const std::vector<DisplayOutput> outputs = WaylandOutputs();
+    if (const std::optional<std::string> resolution = CurrentResolution(outputs)) {
         if (monitors.empty())
             monitors.emplace_back("Monitor");
         // The screen as a whole; the readers take the first monitor's.
@@ -128,6 +163,8 @@ void VideoCollector::AddTo(std::vector<ReportPage>& pages) const
     }
     for (ReportItem& monitor : monitors)
         page.items.push_back(std::move(monitor));
+    for (ReportItem& output : OutputItems(outputs))
+        page.items.push_back(std::move(output));
     if (!page.empty())
         pages.push_back(std::move(page));
 }

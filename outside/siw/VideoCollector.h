@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DisplayOutput.h"
 #include "ReportItem.h"
 
 #include <optional>
@@ -7,7 +8,9 @@
 #include <vector>
 
 // Graphics from /sys/class/drm (adapters, and monitors through their EDID),
-// the X display's current resolution or, without one, the framebuffer's.
+// the screen's current resolution (the Wayland compositor's outputs in
+// physical pixels, else the X display's, else the framebuffer's) and, on a
+// Wayland session, each output's mode, scale and refresh rate.
 // Memory sizes are given only where the driver publishes them (amdgpu's
 // mem_info_* files); nothing is estimated.
 class VideoCollector {
@@ -18,6 +21,8 @@ private:
     static std::vector<ReportItem> Adapters();
     static ReportItem Adapter(const std::string& card);
     static std::vector<ReportItem> Monitors();
-    static std::optional<std::string> CurrentResolution();
+    static std::vector<DisplayOutput> WaylandOutputs();
+    static std::vector<ReportItem> OutputItems(const std::vector<DisplayOutput>& outputs);
+    static std::optional<std::string> CurrentResolution(const std::vector<DisplayOutput>& waylandOutputs);
     static std::string MemoryText(uint64_t bytes);
 };

@@ -37,7 +37,7 @@ void WriteRebootRecorder(const fs::path& script, const fs::path& log)
 
 std::string RunnerSession::Environment() const
 {
-    return "env -u BENCHMARK_DIR HOME=" + ShellQuote(m_home.Path().string())
+    return "env -u BENCHMARK_DIR " + m_removed + "HOME=" + ShellQuote(m_home.Path().string())
          + " XDG_RUNTIME_DIR=" + ShellQuote(m_home.Path().string()) + " XDG_CONFIG_HOME=" + ShellQuote(m_home.File("config"))
          + " BENCHMARK_REGISTRY_DIR=" + ShellQuote(m_home.File("registry")) + " BENCHMARK_UNATTENDED=1"
          + " BENCHMARK_REBOOT_COMMAND=" + ShellQuote(m_home.File("reboot")) + " " + m_settings;
@@ -46,6 +46,11 @@ std::string RunnerSession::Environment() const
 void RunnerSession::SetSetting(const std::string& name, const std::string& value)
 {
     m_settings += name + "=" + ShellQuote(value) + " ";
+}
+
+void RunnerSession::RemoveSetting(const std::string& name)
+{
+    m_removed += "-u " + ShellQuote(name) + " ";
 }
 
 std::string RunnerSession::RunnerCommand(const std::string& arguments) const

@@ -36,6 +36,8 @@ public:
 
     // A further setting for the runners this session starts.
     void SetSetting(const std::string& name, const std::string& value);
+    // A setting of the test's environment that the runners do not get.
+    void RemoveSetting(const std::string& name);
 
     std::filesystem::path AutostartFile() const;
     std::filesystem::path Home() const { return m_home.Path(); }
@@ -50,4 +52,5 @@ private:
     const TinyInstallation& m_installation;
     TempDir m_home;
     std::string m_settings;
+    std::string m_removed;
 };

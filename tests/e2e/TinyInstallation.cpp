@@ -43,7 +43,12 @@ const char* const kScenario = R"(<?xml version="1.0" encoding="UTF-8"?>
 // makes the section last that long. TARVIK_TEST_TIMES names a file of
 // operation times (ms, separated by blanks) that the script's runs take in
 // turn, from the first again after the last; its count is kept beside it.
+// TARVIK_TEST_FAIL makes the script fail before it records anything.
 const char* const kScript = R"script(#!/bin/sh
+if [ -n "${TARVIK_TEST_FAIL:-}" ]; then
+  echo "work: failing as the test asked" >&2
+  exit 1
+fi
 if [ -n "${TARVIK_TEST_GATE:-}" ]; then
   while [ ! -e "$TARVIK_TEST_GATE" ] && [ -d "$(dirname "$TARVIK_TEST_GATE")" ]; do sleep 0.1; done
 fi

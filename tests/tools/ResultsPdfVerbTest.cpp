@@ -139,7 +139,7 @@ TEST_F(ResultsPdfVerbTest, WithoutADisplayTheReportIsDrawnOnAVirtualOneThatTheUs
     const CommandOutcome noneOpens = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY TARVIK_OWN_VIRTUAL_DISPLAY=1 "
                                                 + ToolPath() + " results pdf '" + results + "' '" + pdf + "'");
     EXPECT_EQ(noneOpens.exitCode, 1);
-    EXPECT_TRUE(Contains(noneOpens.err, "needs an X display")) << noneOpens.err;
+    EXPECT_TRUE(Contains(noneOpens.err, "needs a display (X11 or Wayland)")) << noneOpens.err;
 }
 
 TEST_F(ResultsPdfVerbTest, RefusesBadInput)
