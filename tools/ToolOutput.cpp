@@ -1,8 +1,7 @@
 #include "ToolOutput.h"
 
-#include <wx/strconv.h>
-
 #include <cstdio>
+#include <iconv.h>
 #include <langinfo.h>
 
 namespace {
@@ -67,7 +66,9 @@ std::string EncodeForCharset(const wxString& text, const wxString& codeset)
         const wxScopedCharBuffer bytes = text.utf8_str();
         return std::string(bytes.data(), bytes.length());
     }
-    wxCSConv conversion(codeset);
+    // One character at a time, so that one the set lacks costs only itself.
+    const iconv_t conversion = iconv_open(codeset.ToStdString().c_str(), "WCHAR_T");
+    const bool converts = conversion != reinterpret_cast<iconv_t>(-1);
     std::string bytes;
     for (const wxUniChar c : text) {
         const wxUint32 code = c.GetValue();
@@ -75,14 +76,22 @@ std::string EncodeForCharset(const wxString& text, const wxString& codeset)
             bytes += static_cast<char>(code);
             continue;
         }
-        const wchar_t wide[1] = {static_cast<wchar_t>(code)};
+        wchar_t wide = static_cast<wchar_t>(code);
+        char* in = reinterpret_cast<char*>(&wide);
+        size_t inLeft = sizeof wide;
         char narrow[16];
-        const size_t length = conversion.IsOk() ? conversion.FromWChar(narrow, sizeof narrow, wide, 1) : wxCONV_FAILED;
-        if (length != wxCONV_FAILED && length > 0)
-            bytes.append(narrow, length);
-        else
+        char* out = narrow;
+        size_t outLeft = sizeof narrow;
+        if (converts && iconv(conversion, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1) && inLeft == 0) {
+            bytes.append(narrow, static_cast<size_t>(out - narrow));
+        } else {
+            if (converts)
+                iconv(conversion, nullptr, nullptr, nullptr, nullptr);
             bytes += AsciiStandIn(code);
+        }
     }
+    if (converts)
+        iconv_close(conversion);
     return bytes;
 }
 

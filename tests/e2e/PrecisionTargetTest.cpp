@@ -47,9 +47,10 @@ void RunTiny(const std::string& times, const std::string& arguments, const fs::p
     ASSERT_FALSE(found.empty()) << "no single results file below " << installation.ResultsFolder();
     ASSERT_TRUE(run.results.Read(wxString(found.string()), true));
     EXPECT_FALSE(fs::exists(session.StateFile()));
+    // The tool writes in the locale's character set; the checks read UTF-8.
+    const std::string tool = ShellQuote((installation.Bin() / "tarvik2014-tool").string());
     const CommandOutcome show =
-        RunCommand((installation.Bin() / "tarvik2014-tool").string() + " results show " + ShellQuote(found.string()),
-                   "/dev/null");
+        RunCommand("LC_ALL=C.UTF-8 " + tool + " results show " + ShellQuote(found.string()), "/dev/null");
     run.shown = show.out;
     if (!keepAs.empty()) {
         fs::copy_file(found, keepAs, fs::copy_options::overwrite_existing);

@@ -12,8 +12,9 @@ namespace {
 
 std::vector<std::string> Words(const std::string& line)
 {
+    const ScriptWords split(wxString::FromUTF8(line));
     std::vector<std::string> words;
-    for (const wxString& word : ScriptWords(wxString::FromUTF8(line)).GetWords())
+    for (const wxString& word : split.GetWords())
         words.push_back(word.utf8_string());
     return words;
 }

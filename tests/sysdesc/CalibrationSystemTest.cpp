@@ -6,9 +6,12 @@
 #include "Xml2Document.h"
 
 #include "TempDir.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -74,6 +77,16 @@ TEST(CalibrationSystemTest, TheWrittenDescriptionLeavesOutEveryIdentifyingNumber
 
     CalibrationSystem written;
     EXPECT_TRUE(written.Read(folder.File("CalibrationSystem.xml"), error)) << error;
+}
+
+// The description the sample installation ships.
+TEST(CalibrationSystemTest, TheShippedDescriptionCarriesNoIdentifyingNumber)
+{
+    std::ifstream in(SourceDir() + "/installation/Config/CalibrationSystem.xml");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(text.find("<calibrationsystem>"), std::string::npos);
+    for (const char* left : {"Serial", "Unique ID", "UUID", "MAC Address", "IPv4", "IPv6"})
+        EXPECT_EQ(text.find(left), std::string::npos) << left;
 }
 
 } // namespace

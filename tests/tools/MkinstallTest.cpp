@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -128,4 +129,22 @@ TEST_F(MkinstallTest, RebuildingOverAnInstallationWorksAndBadSourcesFail)
     EXPECT_EQ(RunTool("mkinstall " + other.File("x") + " --source " + other.File("nowhere"), *s_scratch), 1);
     EXPECT_NE(s_scratch->Read("err").find("is not an installation source"), std::string::npos);
     EXPECT_EQ(RunTool("mkinstall", *s_scratch), 2);
+}
+
+// A script line that the harness could not split stops the build, naming
+// the scenario file it stands in.
+TEST(MkinstallScriptLines, AnUnclosedQuoteStopsTheBuildAndNamesTheScenarioFile)
+{
+    TempDir work;
+    std::filesystem::copy(SourceDir() + "/installation", work.File("source"), std::filesystem::copy_options::recursive);
+    std::string text = work.Read("source/Config/Scenarios/Quick/FA.xml");
+    const std::string line = "%BENCHMARK_DIR%/Scripts/FA/ledger-reports</script>";
+    ASSERT_NE(text.find(line), std::string::npos);
+    text.replace(text.find(line), line.size(), "%BENCHMARK_DIR%/Scripts/FA/ledger-reports 'unclosed</script>");
+    work.Write("source/Config/Scenarios/Quick/FA.xml", text);
+
+    EXPECT_EQ(RunTool("mkinstall " + work.File("inst") + " --quick --source " + work.File("source"), work), 1);
+    const std::string error = work.Read("err");
+    EXPECT_NE(error.find("FA.xml has the script line"), std::string::npos) << error;
+    EXPECT_NE(error.find("'unclosed\": a single quote is not closed"), std::string::npos) << error;
 }
