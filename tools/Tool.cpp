@@ -8,6 +8,7 @@
 #include "RunScenarioVerb.h"
 #include "Sha1Verb.h"
 #include "SignVerb.h"
+#include "SpeedProbeVerb.h"
 #include "SysinfoVerb.h"
 #include "ToolOutput.h"
 #include "VerifyVerb.h"
@@ -26,6 +27,7 @@ Tool::Tool()
     m_verbs.push_back(std::make_unique<SysinfoVerb>());
     m_verbs.push_back(std::make_unique<RunScenarioVerb>());
     m_verbs.push_back(std::make_unique<WorkloadVerb>());
+    m_verbs.push_back(std::make_unique<SpeedProbeVerb>());
 }
 
 ToolVerb* Tool::FindVerb(const wxString& name) const

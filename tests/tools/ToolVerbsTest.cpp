@@ -63,6 +63,8 @@ TEST(ToolVerbs, BadInputGivesOneLineAndExitCode2AndLeavesFilesAlone)
         "sign " + dir.File("a.xml") + " --node",
         "sign",
         "sha1 " + dir.File("missing.xml"),
+        "speedprobe --pieces 0",
+        "speedprobe --pieces 2x",
         "expand",
         "frobnicate",
         "",
@@ -88,6 +90,15 @@ TEST(ToolVerbs, ExpandSha1AndHelp)
     EXPECT_EQ(help.exitCode, 0);
     for (const char* verb : {"expand TEXT", "sign FILE", "verify FILE", "sha1 FILE"})
         EXPECT_NE(help.out.find(verb), std::string::npos) << verb;
+}
+
+TEST(ToolVerbs, SpeedProbePrintsTheMillisecondsOfItsWork)
+{
+    const CommandOutcome probe = RunTool("speedprobe --pieces 2");
+    ASSERT_EQ(probe.exitCode, 0) << probe.err;
+    ASSERT_EQ(CountLines(probe.out), 1) << probe.out;
+    EXPECT_GT(std::stol(probe.out), 0) << probe.out;
+    EXPECT_EQ(probe.out.find_first_not_of("0123456789\n"), std::string::npos) << probe.out;
 }
 
 TEST(ToolVerbs, UsesTheKeySourceSettingLikeEveryProgram)
