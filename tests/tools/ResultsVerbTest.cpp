@@ -637,6 +637,18 @@ TEST_F(ResultsCompareTest, TwoFilesSideBySideWithRatiosAndSpreads)
     EXPECT_EQ(RunToolThrough("results compare " + m_reference + " " + m_faster + " --format text").out, text.out);
 }
 
+// A debug run (no reboots, fewer checks) says in its column that it is not
+// for publishing.
+TEST_F(ResultsCompareTest, ADebugRunIsMarkedNotValidForPublication)
+{
+    const std::string debug = SaveRun("debug.fdr", true, 1.0, false, true);
+    const CommandOutcome compared = RunToolThrough("results compare " + m_reference + " " + debug
+                                                   + " --format markdown");
+    ASSERT_EQ(compared.exitCode, 0) << compared.err;
+    EXPECT_TRUE(Contains(compared.out, "| Run | complete | complete, debug run: not valid for publication |\n"))
+        << compared.out;
+}
+
 // A folder brings its files in path order; the failed run shows its error and
 // no rating where it has none.
 TEST_F(ResultsCompareTest, AFolderAndAFailedRunInEveryMachineFormat)
