@@ -1,11 +1,15 @@
 // The fleet playbook run as its README gives it, against this machine as the
-// hosts of deploy/ansible/inventory.local plus one whose run cannot start:
-// the two good hosts' results come back verified and compared, the bad host is
-// reported and does not stop the others. One host runs on a display of its
-// own (a desktop session's, here a virtual one with its own screen size and
-// authority file), the other on the virtual X server the play starts. The play is given a harness key and
-// runs at -vvv while a sampler reads every process's arguments, as ps on the
-// host would: the key shows nowhere.
+// hosts of deploy/ansible/inventory.local plus one whose run cannot start.
+// The runs are real ones whose measurements begin with a reboot (a stand-in
+// that ends the runner as a restart would; the play starts the restart
+// entry's command). The two good hosts' results come back verified and
+// compared, the bad host is reported and does not stop the others. One host
+// runs on a display of its own (as a desktop session's: its own screen size
+// and authority file), the other on the virtual X server the play starts.
+// The play is given a harness key and runs at -vvv while a sampler reads
+// every process's arguments, as ps on the host would: the key shows nowhere.
+// Results files altered after signing are then left out by name when the
+// compare play runs again alone.
 
 #include "ChildProcess.h"
 #include "CommandRun.h"
