@@ -773,7 +773,7 @@ TEST_F(ResultsCompareTest, ATamperedFileIsLeftOutByNameUnlessShownMarked)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(Contains(refused.err, m_faster + ": the signature does not hold")) << refused.err;
     EXPECT_TRUE(Contains(refused.out, "| File | " + m_reference + " | " + m_failed + " |\n")) << refused.out;
-    EXPECT_TRUE(Contains(refused.out, "**Left out of the comparison:**\n- `" + m_faster + "`: the signature does not hold"))
+    EXPECT_TRUE(Contains(refused.out, "**Left out of the comparison:**\n\n- `" + m_faster + "`: the signature does not hold"))
         << refused.out;
     const CommandOutcome asText = RunToolThrough("results compare " + m_reference + " " + m_faster + " " + m_failed);
     EXPECT_EQ(asText.exitCode, 1);
