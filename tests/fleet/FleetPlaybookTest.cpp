@@ -270,3 +270,42 @@ TEST_F(FleetPlaybookTest, TwoHostsComeBackVerifiedAndComparedWhileABadHostIsRepo
     EXPECT_FALSE(fs::exists(results / "comparison.txt"));
     EXPECT_TRUE(Contains(bothAltered.out, "bench-a: 1 results file(s), left out of the comparison")) << bothAltered.out;
 }
+
+// A fleet whose every host fails: the play says so, and the installation it
+// packed for the hosts does not stay in the controller's temporary folder.
+TEST_F(FleetPlaybookTest, EveryHostFailingIsSaidAndThePackedInstallationIsRemoved)
+{
+    const CommandOutcome built = RunTool("mkinstall " + ShellQuote(m_root.File("installation")) + " --quick");
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    std::string inventory = ReadFile(fs::path(SourceDir()) / "deploy/ansible/inventory.local");
+    const size_t hosts = inventory.find("[fleet]\n");
+    const size_t vars = inventory.find("[fleet:vars]");
+    ASSERT_NE(hosts, std::string::npos);
+    ASSERT_NE(vars, std::string::npos);
+    inventory.replace(hosts, vars - hosts,
+                      "[fleet]\nbench-bad tarvik_host_root=\"{{ tarvik_local_root }}/bench-bad\" "
+                      "tarvik_display_number=141 tarvik_run_options='[\"--no-such-option\"]'\n\n");
+    m_root.Write("inventory", inventory);
+    fs::create_directories(m_root.Path() / "tmp");
+    const ScopedEnv temporary("TMPDIR", m_root.File("tmp"));
+
+    std::string command = "ansible-playbook -i " + ShellQuote(m_root.File("inventory")) + " "
+                          + ShellQuote(SourceDir() + "/deploy/ansible/fleet.yml")
+                          + " -e " + ShellQuote("tarvik_installation=" + m_root.File("installation"))
+                          + " -e " + ShellQuote("tarvik_local_root=" + m_root.File("hosts"))
+                          + " -e " + ShellQuote("tarvik_fleet_results=" + m_root.File("fleet-results"))
+                          + " -e tarvik_poll_interval=2 -e tarvik_update_package_lists=false";
+    if (geteuid() != 0)
+        command += " -e tarvik_install_packages=false";
+    const CommandOutcome played = RunCommand(command + " 2>&1");
+    EXPECT_EQ(played.exitCode, 2) << played.out;
+    EXPECT_TRUE(Contains(played.out, "Every host failed: no results file came back from any of bench-bad"))
+        << played.out;
+    EXPECT_TRUE(Contains(played.out, "bench-bad: no results file, the run ended with status")) << played.out;
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root.Path() / "tmp")) {
+        if (entry.path().string().find(".tar.gz") != std::string::npos)
+            left.push_back(entry.path().string());
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
+}
