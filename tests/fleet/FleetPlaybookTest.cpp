@@ -157,6 +157,23 @@ protected:
     ScopedEnv m_noColour{"ANSIBLE_NOCOLOR", "1"};
     ScopedEnv m_noDisplay{"DISPLAY", std::nullopt};
     ScopedEnv m_noBenchmarkDir{"BENCHMARK_DIR", std::nullopt};
+
+    // The play over the inventory, on the test's installation, with its
+    // hosts below hosts/ and what comes back in results; settings are
+    // further "-e" words, already quoted.
+    std::string PlayCommand(const std::string& inventory, const fs::path& results, const std::string& settings) const
+    {
+        std::string command = "ansible-playbook -i " + ShellQuote(inventory) + " "
+                              + ShellQuote(SourceDir() + "/deploy/ansible/fleet.yml")
+                              + " -e " + ShellQuote("tarvik_installation=" + m_root.File("installation"))
+                              + " -e " + ShellQuote("tarvik_local_root=" + m_root.File("hosts"))
+                              + " -e " + ShellQuote("tarvik_fleet_results=" + results.string())
+                              + " -e tarvik_update_package_lists=false " + settings;
+        // Installing packages needs root; as another user the step is left out.
+        if (geteuid() != 0)
+            command += " -e tarvik_install_packages=false";
+        return command;
+    }
 };
 
 } // namespace
@@ -196,18 +213,11 @@ TEST_F(FleetPlaybookTest, TwoHostsComeBackVerifiedAndComparedWhileABadHostIsRepo
     for (int i = 0; i < 600 && !fs::exists(ready); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(fs::exists(ready)) << desktop.Output();
-    std::string command = "ansible-playbook -vvv -i " + ShellQuote(InventoryWithABadHost(m_root, ":171", authority)) + " "
-                          + ShellQuote(SourceDir() + "/deploy/ansible/fleet.yml")
-                          + " -e " + ShellQuote("tarvik_installation=" + m_root.File("installation"))
-                          + " -e " + ShellQuote("tarvik_local_root=" + m_root.File("hosts"))
-                          + " -e " + ShellQuote("tarvik_fleet_results=" + results.string())
-                          + " -e " + ShellQuote("@" + m_root.File("secrets.yml"))
-                          + " -e " + ShellQuote("{\"tarvik_environment\": {\"BENCHMARK_REBOOT_COMMAND\": \""
-                                                + m_root.File("reboot") + "\"}}")
-                          + " -e tarvik_poll_interval=5 -e tarvik_update_package_lists=false";
-    // Installing packages needs root; as another user the step is left out.
-    if (geteuid() != 0)
-        command += " -e tarvik_install_packages=false";
+    const std::string command
+        = PlayCommand(InventoryWithABadHost(m_root, ":171", authority), results,
+                      "-vvv -e tarvik_poll_interval=5 -e " + ShellQuote("@" + m_root.File("secrets.yml")) + " -e "
+                          + ShellQuote("{\"tarvik_environment\": {\"BENCHMARK_REBOOT_COMMAND\": \""
+                                       + m_root.File("reboot") + "\"}}"));
     const fs::path keyFile = m_root.Path() / "hosts/bench-a/home/config/velmora/fleet-harness.key";
     ProcessArgumentSampler sampler(key, keyFile);
     const CommandOutcome played = RunCommand(command + " 2>&1");
@@ -289,15 +299,8 @@ TEST_F(FleetPlaybookTest, EveryHostFailingIsSaidAndThePackedInstallationIsRemove
     fs::create_directories(m_root.Path() / "tmp");
     const ScopedEnv temporary("TMPDIR", m_root.File("tmp"));
 
-    std::string command = "ansible-playbook -i " + ShellQuote(m_root.File("inventory")) + " "
-                          + ShellQuote(SourceDir() + "/deploy/ansible/fleet.yml")
-                          + " -e " + ShellQuote("tarvik_installation=" + m_root.File("installation"))
-                          + " -e " + ShellQuote("tarvik_local_root=" + m_root.File("hosts"))
-                          + " -e " + ShellQuote("tarvik_fleet_results=" + m_root.File("fleet-results"))
-                          + " -e tarvik_poll_interval=2 -e tarvik_update_package_lists=false";
-    if (geteuid() != 0)
-        command += " -e tarvik_install_packages=false";
-    const CommandOutcome played = RunCommand(command + " 2>&1");
+    const CommandOutcome played = RunCommand(
+        PlayCommand(m_root.File("inventory"), m_root.Path() / "fleet-results", "-e tarvik_poll_interval=2") + " 2>&1");
     EXPECT_EQ(played.exitCode, 2) << played.out;
     EXPECT_TRUE(Contains(played.out, "Every host failed: no results file came back from any of bench-bad"))
         << played.out;
