@@ -60,6 +60,7 @@ void ResultsComparison::Add(const wxString& fileName, const ResultsFile& results
                                                              : wxString();
     column.verified = verified;
     column.valid = results.GetValid();
+    column.debug = results.GetDebug();
     column.errorCode = results.GetErrorCode();
     column.errorMessage = results.GetErrorMessage();
     const RunStatistics statistics(results);
@@ -166,9 +167,17 @@ double ResultsComparison::RatioOf(const Rating& rating, const Rating& reference)
 
 wxString ResultsComparison::StatusOf(const Column& column)
 {
-    if (column.errorCode != 0)
-        return wxString::Format("error %d: %s", column.errorCode, OneLine(column.errorMessage));
-    return column.valid ? "complete" : "incomplete";
+    const wxString status = column.errorCode != 0
+                                ? wxString::Format("error %d: %s", column.errorCode, OneLine(column.errorMessage))
+                                : wxString(column.valid ? "complete" : "incomplete");
+    return column.debug ? status + DebugRunNote() : status;
+}
+
+// A debug run skips reboots and checks: its ratings are for looking at, not
+// for publishing.
+wxString ResultsComparison::DebugRunNote()
+{
+    return ", debug run: not valid for publication";
 }
 
 wxString ResultsComparison::Render(Format format) const

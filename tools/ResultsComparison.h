@@ -50,6 +50,7 @@ private:
         wxString completed;
         bool verified = false;
         bool valid = false;
+        bool debug = false;
         int errorCode = 0;
         wxString errorMessage;
         std::map<wxString, Rating> scenarios;
@@ -64,6 +65,7 @@ private:
     // The rating over the first column's rating for the same row; negative when either is none.
     static double RatioOf(const Rating& rating, const Rating& reference);
     static wxString StatusOf(const Column& column);
+    static wxString DebugRunNote();
     // Whether the rating differs from the reference's beyond the noise of their iterations.
     static RunStatistics::Verdict VerdictOf(const Rating& rating, const Rating& reference);
     static wxString VerdictText(RunStatistics::Verdict verdict);

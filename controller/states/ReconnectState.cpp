@@ -54,8 +54,8 @@ int ReconnectState::ProcessMessage()
     // Nothing restarts: the run must not resume at the next start.
     state.SetResume(false);
     state.SetExpectedDisconnect(false);
-    // The harness is back already; connected, it can still take the error's screen capture.
-    m_controller.Reconnect();
+    // Not connected again: the error state then ends the run at once, and
+    // the end asks for no further reboot.
     return StateId::Error;
 }
 

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace fs = std::filesystem;
@@ -21,23 +22,30 @@ TEST(RefusedRebootTest, TheRunEndsWithTheRefusalInItsResultsFile)
         const char* name;
         const char* iterationBlock;
         const char* reason;  // what the results file says beside the refusal
+        bool spoilScript;    // the workload's script changed after installing: its integrity check fails
     };
     const Case cases[] = {
         // A reboot measurement.
         {"reboot measurement",
          "      <scenario group=\"T1\" section=\"scripts\">%BENCHMARK_DIR%/Config/Scenarios/T1.xml</scenario>\n"
          "      <reboot/>\n      <checkpoint/>\n",
-         "Unable to reboot"},
+         "Unable to reboot", false},
         // A run ended by an error asks for a reboot before it ends.
         {"reboot after an error",
-         "      <scenario group=\"T1\" section=\"scripts\">%BENCHMARK_DIR%/Config/Scenarios/None.xml</scenario>\n"
+         "      <security group=\"T1\">%BENCHMARK_DIR%/Config/Scenarios/T1.xml</security>\n"
+         "      <scenario group=\"T1\" section=\"scripts\">%BENCHMARK_DIR%/Config/Scenarios/T1.xml</scenario>\n"
          "      <checkpoint/>\n",
-         "the reboot was refused"},
+         "the reboot was refused", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TinyInstallation installation(c.iterationBlock);
         ASSERT_TRUE(installation.Built()) << installation.BuildLog();
+        if (c.spoilScript) {
+            const fs::path script = installation.Root() / "Scripts/T1/work";
+            fs::permissions(script, fs::perms::owner_write, fs::perm_options::add);
+            std::ofstream(script, std::ios::app) << "# changed\n";
+        }
         RunnerSession session(installation);
         session.SetSetting("BENCHMARK_REBOOT_COMMAND", "/bin/false");
 

@@ -652,6 +652,18 @@ TEST_F(ResultsCompareTest, TwoFilesSideBySideWithRatiosAndSpreads)
     EXPECT_EQ(RunToolThrough("results compare " + m_reference + " " + m_faster + " --format text").out, text.out);
 }
 
+// A debug run (no reboots, fewer checks) says in its column that it is not
+// for publishing.
+TEST_F(ResultsCompareTest, ADebugRunIsMarkedNotValidForPublication)
+{
+    const std::string debug = SaveRun("debug.fdr", true, 1.0, false, true);
+    const CommandOutcome compared = RunToolThrough("results compare " + m_reference + " " + debug
+                                                   + " --format markdown");
+    ASSERT_EQ(compared.exitCode, 0) << compared.err;
+    EXPECT_TRUE(Contains(compared.out, "| Run | complete | complete, debug run: not valid for publication |\n"))
+        << compared.out;
+}
+
 // A folder brings its files in path order; the failed run shows its error and
 // no rating where it has none.
 TEST_F(ResultsCompareTest, AFolderAndAFailedRunInEveryMachineFormat)
@@ -776,7 +788,7 @@ TEST_F(ResultsCompareTest, ATamperedFileIsLeftOutByNameUnlessShownMarked)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(Contains(refused.err, m_faster + ": the signature does not hold")) << refused.err;
     EXPECT_TRUE(Contains(refused.out, "| File | " + m_reference + " | " + m_failed + " |\n")) << refused.out;
-    EXPECT_TRUE(Contains(refused.out, "**Left out of the comparison:**\n- `" + m_faster + "`: the signature does not hold"))
+    EXPECT_TRUE(Contains(refused.out, "**Left out of the comparison:**\n\n- `" + m_faster + "`: the signature does not hold"))
         << refused.out;
     const CommandOutcome asText = RunToolThrough("results compare " + m_reference + " " + m_faster + " " + m_failed);
     EXPECT_EQ(asText.exitCode, 1);
