@@ -23,7 +23,8 @@ std::vector<DisplayOutput> ScreenMetrics::ToolkitOutputs()
 {
     std::vector<DisplayOutput> outputs;
     // The toolkit's display list belongs to the GUI thread of a GUI program.
-    if (wxTheApp == nullptr || !wxTheApp->IsGUI() || !wxThread::IsMain())
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    if (app == nullptr || !app->IsGUI() || !wxThread::IsMain())
         return outputs;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
         const wxDisplay display(i);

@@ -66,7 +66,7 @@ TEST(WaylandRun, AnUnattendedRunOnWaylandAloneCompletesWithARatingAndTheScreensR
     const CommandOutcome show = RunTool("results show " + ShellQuote(results.string()));
     EXPECT_NE(show.out.find("Overall rating:"), std::string::npos) << show.out;
     EXPECT_EQ(show.out.find("Error:"), std::string::npos) << show.out;
-    EXPECT_NE(show.out.find("2560 x 1600"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("5120 x 3200"), std::string::npos) << show.out;
 }
 
 TEST(WaylandRun, AFailingScriptOnXWaylandEndsWithItsErrorAsOnX11AndLeavesNothingBehind)
