@@ -65,7 +65,9 @@ TEST(WaylandRun, AnUnattendedRunOnWaylandAloneCompletesWithARatingAndTheScreensR
     ASSERT_FALSE(results.empty()) << run.out << run.err;
     const CommandOutcome show = RunTool("results show " + ShellQuote(results.string()));
     EXPECT_NE(show.out.find("Overall rating:"), std::string::npos) << show.out;
-    EXPECT_EQ(show.out.find("Error:"), std::string::npos) << show.out;
+    const size_t error = show.out.find("Error:");
+    ASSERT_NE(error, std::string::npos) << show.out;
+    EXPECT_NE(show.out.substr(error, show.out.find('\n', error) - error).find("none"), std::string::npos) << show.out;
     EXPECT_NE(show.out.find("5120 x 3200"), std::string::npos) << show.out;
 }
 
@@ -91,13 +93,22 @@ TEST(WaylandRun, AFailingScriptOnXWaylandEndsWithItsErrorAsOnX11AndLeavesNothing
         if (weston)
             PutOnWeston(session, *weston);
 
+        // The failed run restarts the machine once; at the next logon the
+        // restarted runner records the error and cleans up.
         const CommandOutcome run = session.Run("-p fail -nc -np -i 1");
+        EXPECT_EQ(session.RebootRequests(), 1) << run.out << run.err;
+        CommandOutcome resumed;
+        for (int logon = 0; logon < 3 && fs::exists(session.AutostartFile()); ++logon)
+            resumed = session.RunAutostartEntry();
+        EXPECT_EQ(session.RebootRequests(), 1) << resumed.out << resumed.err;
         exitCodes.push_back(run.exitCode);
+        exitCodes.push_back(resumed.exitCode);
         const fs::path results = installation.FindResultsFile();
         ASSERT_FALSE(results.empty()) << run.out << run.err;
         ResultsFile file;
         ASSERT_TRUE(file.Read(wxString(results.string()), true));
-        EXPECT_GE(file.GetErrorCode(), 3000) << "the script's error, not none";
+        EXPECT_GE(file.GetErrorCode(), 3000) << "the script's error, not none\n" << run.out << run.err << resumed.out
+                                             << resumed.err;
         EXPECT_FALSE(file.GetErrorMessage().empty());
         EXPECT_FALSE(fs::exists(session.AutostartFile()));
         EXPECT_FALSE(fs::exists(session.StateFile()));
@@ -107,8 +118,9 @@ TEST(WaylandRun, AFailingScriptOnXWaylandEndsWithItsErrorAsOnX11AndLeavesNothing
                 << run.out << run.err;
         }
     }
-    ASSERT_EQ(exitCodes.size(), 2u);
-    EXPECT_EQ(exitCodes[1], exitCodes[0]) << "the exit status as on X11";
+    ASSERT_EQ(exitCodes.size(), 4u);
+    EXPECT_EQ(exitCodes[2], exitCodes[0]) << "the failed run's exit status as on X11";
+    EXPECT_EQ(exitCodes[3], exitCodes[1]) << "the restarted runner's exit status as on X11";
 }
 
 } // namespace
