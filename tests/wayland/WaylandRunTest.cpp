@@ -73,10 +73,15 @@ TEST(WaylandRun, AnUnattendedRunOnWaylandAloneCompletesWithARatingAndTheScreensR
 
 TEST(WaylandRun, AFailingScriptOnXWaylandEndsWithItsErrorAsOnX11AndLeavesNothingBehind)
 {
+    // The third kind keeps the windows on Wayland (a GDK_BACKEND the person
+    // chose), so that no X call of the runner finds its own windows there.
     const struct {
         const char* kind;
         bool weston;
-    } kinds[] = {{"X11 (the suites' virtual X server)", false}, {"Wayland with XWayland", true}};
+        const char* toolkitBackend;
+    } kinds[] = {{"X11 (the suites' virtual X server)", false, nullptr},
+                 {"Wayland with XWayland", true, nullptr},
+                 {"Wayland with XWayland, windows on Wayland", true, "wayland"}};
     std::vector<int> exitCodes;
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.kind);
@@ -92,6 +97,8 @@ TEST(WaylandRun, AFailingScriptOnXWaylandEndsWithItsErrorAsOnX11AndLeavesNothing
         session.SetSetting("TARVIK_TEST_FAIL", "1");
         if (weston)
             PutOnWeston(session, *weston);
+        if (kind.toolkitBackend != nullptr)
+            session.SetSetting("GDK_BACKEND", kind.toolkitBackend);
 
         // The failed run restarts the machine once; at the next logon the
         // restarted runner records the error and cleans up.
@@ -118,9 +125,12 @@ TEST(WaylandRun, AFailingScriptOnXWaylandEndsWithItsErrorAsOnX11AndLeavesNothing
                 << run.out << run.err;
         }
     }
-    ASSERT_EQ(exitCodes.size(), 4u);
-    EXPECT_EQ(exitCodes[2], exitCodes[0]) << "the failed run's exit status as on X11";
-    EXPECT_EQ(exitCodes[3], exitCodes[1]) << "the restarted runner's exit status as on X11";
+    ASSERT_EQ(exitCodes.size(), 6u);
+    for (size_t kind = 1; kind < 3; ++kind) {
+        EXPECT_EQ(exitCodes[2 * kind], exitCodes[0]) << kinds[kind].kind << ": the failed run's exit status as on X11";
+        EXPECT_EQ(exitCodes[2 * kind + 1], exitCodes[1])
+            << kinds[kind].kind << ": the restarted runner's exit status as on X11";
+    }
 }
 
 } // namespace
