@@ -7,6 +7,7 @@
 #include <wx/display.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <optional>
 
 std::vector<DisplayOutput> ScreenMetrics::Outputs()
