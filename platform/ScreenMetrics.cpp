@@ -7,6 +7,7 @@
 #include <wx/display.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <optional>
 
 std::vector<DisplayOutput> ScreenMetrics::Outputs()
@@ -23,7 +24,8 @@ std::vector<DisplayOutput> ScreenMetrics::ToolkitOutputs()
 {
     std::vector<DisplayOutput> outputs;
     // The toolkit's display list belongs to the GUI thread of a GUI program.
-    if (wxTheApp == nullptr || !wxTheApp->IsGUI() || !wxThread::IsMain())
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    if (app == nullptr || !app->IsGUI() || !wxThread::IsMain())
         return outputs;
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
         const wxDisplay display(i);

@@ -33,7 +33,6 @@
 #include "WindowActivation.h"
 #include "states/StateKinds.h"
 
-#include <wx/crt.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -166,9 +165,15 @@ bool StandAloneApp::CheckSingleInstance()
         return true;
     // A Wayland window cannot be brought forward by another program: the
     // person is told instead of left with nothing.
-    if (!ActivateWindowWithTitle(m_title))
-        wxFprintf(stderr, "%s is already running; its window could not be brought forward on this desktop\n",
-                  GetProductName());
+    if (!ActivateWindowWithTitle(m_title)) {
+        // Narrow output: the toolkit has written to stderr already, and a
+        // wide write to a narrow stream is dropped.
+        const std::string text = wxString::Format("%s is already running; its window could not be brought forward "
+                                                  "on this desktop\n",
+                                                  GetProductName())
+                                     .utf8_string();
+        std::fputs(text.c_str(), stderr);
+    }
     m_instanceChecker.reset(); // the lock belongs to the other runner
     return false;
 }

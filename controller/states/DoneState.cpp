@@ -42,28 +42,29 @@ int DoneState::Enter()
         if (m_controller.GetOwner() != nullptr)
             wxQueueEvent(m_controller.GetOwner(), new ControllerDoneEvent(1));
     };
-    if (state.GetErrorCode() != 0) {
-        if (SendReboot(!state.GetDebug())) {
-            wxLogVerbose("%s: the machine is about to reboot (nondebug mode)", kMethod);
-            // Only a harness in this process takes this process down with its machine.
-            if (state.GetLocal()) {
-                m_refusalTimer = std::make_unique<wxTimer>(&m_controller, IController::kStateTimerId);
-                m_refusalTimer->StartOnce(m_controller.GetReconnectDelays().refusedReboot);
-            }
-        } else {
-            postDone();
-        }
-    } else {
+    if (state.GetErrorCode() == 0) {
         const GroupRefList groups = m_controller.GetAggregation().GetGroups();
         if (!results.GenerateScenarioScores(groups))
             wxLogWarning("%s: failed to generate scenario scores", kMethod);
         if (!results.GenerateOverallScore(groups))
             wxLogWarning("%s: failed to generate overall score", kMethod);
+    }
+    // Saved before the restart is asked for: a forced restart ends this
+    // process at once, and the restarted runner only finishes the run with
+    // the results file as it finds it.
+    results.Save(state.GetResultsFileName());
+    if (state.GetErrorCode() != 0 && SendReboot(!state.GetDebug())) {
+        wxLogVerbose("%s: the machine is about to reboot (nondebug mode)", kMethod);
+        // Only a harness in this process takes this process down with its machine.
+        if (state.GetLocal()) {
+            m_refusalTimer = std::make_unique<wxTimer>(&m_controller, IController::kStateTimerId);
+            m_refusalTimer->StartOnce(m_controller.GetReconnectDelays().refusedReboot);
+        }
+    } else {
         postDone();
     }
     if (Message* transport = m_controller.GetTransport())
         transport->Disconnect(-1);
-    results.Save(state.GetResultsFileName());
     m_controller.FlushLog();
     return StateId::Stay;
 }

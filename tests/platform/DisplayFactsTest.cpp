@@ -1,10 +1,10 @@
 #include "DisplayOutput.h"
 #include "WaylandSession.h"
-#include "XErrorTrap.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+// Xlib last: its macros (None, Bool) clash with the test framework's names.
+#include "XErrorTrap.h"
 
 namespace {
 

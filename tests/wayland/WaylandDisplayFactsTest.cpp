@@ -35,8 +35,8 @@ TEST(WaylandDisplayFacts, TheCompositorsOutputIsReadInPhysicalPixelsWithItsScale
     ASSERT_TRUE(session.has_value());
     ASSERT_EQ(session->outputs.size(), 1u);
     const DisplayOutput& output = session->outputs.front();
-    EXPECT_EQ(output.width, 2560);
-    EXPECT_EQ(output.height, 1600);
+    EXPECT_EQ(output.width, 5120);
+    EXPECT_EQ(output.height, 3200);
     EXPECT_EQ(output.scale, 2);
     EXPECT_EQ(output.refreshMilliHz, 60000);
     EXPECT_EQ(WaylandSession::CompositorFromGlobals(session->globals), "Weston");
@@ -47,8 +47,8 @@ TEST(WaylandDisplayFacts, TheCompositorsOutputIsReadInPhysicalPixelsWithItsScale
     int width = 0;
     int height = 0;
     GetPrimaryScreenSize(width, height);
-    EXPECT_EQ(width, 2560);
-    EXPECT_EQ(height, 1600);
+    EXPECT_EQ(width, 5120);
+    EXPECT_EQ(height, 3200);
 }
 
 TEST(WaylandDisplayFacts, WithoutACompositorNothingIsReportedAsOne)
@@ -73,8 +73,8 @@ TEST(WaylandDisplayFacts, TheSystemDescriptionNamesTheSessionKindTheCompositorAn
     } cases[] = {
         {"X11 (the suites' virtual X server, no compositing manager)", false, false, "x11", "Not running",
          "X screen: 1280 x 1024, scale 1"},
-        {"Wayland alone", true, false, "wayland", "Weston", ": 2560 x 1600, scale 2, 60 Hz"},
-        {"Wayland with XWayland", true, true, "wayland with XWayland", "Weston", ": 2560 x 1600, scale 2, 60 Hz"},
+        {"Wayland alone", true, false, "wayland", "Weston", ": 5120 x 3200, scale 2, 60 Hz"},
+        {"Wayland with XWayland", true, true, "wayland with XWayland", "Weston", ": 5120 x 3200, scale 2, 60 Hz"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);

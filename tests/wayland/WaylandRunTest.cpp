@@ -65,16 +65,23 @@ TEST(WaylandRun, AnUnattendedRunOnWaylandAloneCompletesWithARatingAndTheScreensR
     ASSERT_FALSE(results.empty()) << run.out << run.err;
     const CommandOutcome show = RunTool("results show " + ShellQuote(results.string()));
     EXPECT_NE(show.out.find("Overall rating:"), std::string::npos) << show.out;
-    EXPECT_EQ(show.out.find("Error:"), std::string::npos) << show.out;
-    EXPECT_NE(show.out.find("2560 x 1600"), std::string::npos) << show.out;
+    const size_t error = show.out.find("Error:");
+    ASSERT_NE(error, std::string::npos) << show.out;
+    EXPECT_NE(show.out.substr(error, show.out.find('\n', error) - error).find("none"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("5120 x 3200"), std::string::npos) << show.out;
 }
 
 TEST(WaylandRun, AFailingScriptOnXWaylandEndsWithItsErrorAsOnX11AndLeavesNothingBehind)
 {
+    // The third kind keeps the windows on Wayland (a GDK_BACKEND the person
+    // chose), so that no X call of the runner finds its own windows there.
     const struct {
         const char* kind;
         bool weston;
-    } kinds[] = {{"X11 (the suites' virtual X server)", false}, {"Wayland with XWayland", true}};
+        const char* toolkitBackend;
+    } kinds[] = {{"X11 (the suites' virtual X server)", false, nullptr},
+                 {"Wayland with XWayland", true, nullptr},
+                 {"Wayland with XWayland, windows on Wayland", true, "wayland"}};
     std::vector<int> exitCodes;
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.kind);
@@ -90,14 +97,25 @@ TEST(WaylandRun, AFailingScriptOnXWaylandEndsWithItsErrorAsOnX11AndLeavesNothing
         session.SetSetting("TARVIK_TEST_FAIL", "1");
         if (weston)
             PutOnWeston(session, *weston);
+        if (kind.toolkitBackend != nullptr)
+            session.SetSetting("GDK_BACKEND", kind.toolkitBackend);
 
+        // The failed run restarts the machine once; at the next logon the
+        // restarted runner records the error and cleans up.
         const CommandOutcome run = session.Run("-p fail -nc -np -i 1");
+        EXPECT_EQ(session.RebootRequests(), 1) << run.out << run.err;
+        CommandOutcome resumed;
+        for (int logon = 0; logon < 3 && fs::exists(session.AutostartFile()); ++logon)
+            resumed = session.RunAutostartEntry();
+        EXPECT_EQ(session.RebootRequests(), 1) << resumed.out << resumed.err;
         exitCodes.push_back(run.exitCode);
+        exitCodes.push_back(resumed.exitCode);
         const fs::path results = installation.FindResultsFile();
         ASSERT_FALSE(results.empty()) << run.out << run.err;
         ResultsFile file;
         ASSERT_TRUE(file.Read(wxString(results.string()), true));
-        EXPECT_GE(file.GetErrorCode(), 3000) << "the script's error, not none";
+        EXPECT_GE(file.GetErrorCode(), 3000) << "the script's error, not none\n" << run.out << run.err << resumed.out
+                                             << resumed.err;
         EXPECT_FALSE(file.GetErrorMessage().empty());
         EXPECT_FALSE(fs::exists(session.AutostartFile()));
         EXPECT_FALSE(fs::exists(session.StateFile()));
@@ -107,8 +125,12 @@ TEST(WaylandRun, AFailingScriptOnXWaylandEndsWithItsErrorAsOnX11AndLeavesNothing
                 << run.out << run.err;
         }
     }
-    ASSERT_EQ(exitCodes.size(), 2u);
-    EXPECT_EQ(exitCodes[1], exitCodes[0]) << "the exit status as on X11";
+    ASSERT_EQ(exitCodes.size(), 6u);
+    for (size_t kind = 1; kind < 3; ++kind) {
+        EXPECT_EQ(exitCodes[2 * kind], exitCodes[0]) << kinds[kind].kind << ": the failed run's exit status as on X11";
+        EXPECT_EQ(exitCodes[2 * kind + 1], exitCodes[1])
+            << kinds[kind].kind << ": the restarted runner's exit status as on X11";
+    }
 }
 
 } // namespace

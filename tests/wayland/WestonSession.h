@@ -16,7 +16,7 @@
 class WestonSession {
 public:
     struct Options {
-        int width = 1280;   // physical pixels
+        int width = 1280;  // logical: the output's mode is this times the scale
         int height = 800;
         int scale = 1;
         bool xwayland = false;
