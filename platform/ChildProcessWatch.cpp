@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -39,6 +40,15 @@ PendingWatches& Pending()
     return pending;
 }
 
+// The released watches whose child still runs: nothing else holds them until
+// the child ends. The set outlives every static on purpose, so that a child
+// still running when the program ends leaves a watch that is known, not lost.
+std::unordered_set<ChildProcessWatch*>& ReleasedWhileRunning()
+{
+    static auto* watches = new std::unordered_set<ChildProcessWatch*>;
+    return *watches;
+}
+
 }  // namespace
 
 ChildProcessWatch::ChildProcessWatch(long pid, int pidfd, ScriptProcessObserver* observer)
@@ -50,6 +60,7 @@ ChildProcessWatch::ChildProcessWatch(long pid, int pidfd, ScriptProcessObserver*
 
 ChildProcessWatch::~ChildProcessWatch()
 {
+    ReleasedWhileRunning().erase(this);
     StopWatching();
 }
 
@@ -89,6 +100,8 @@ void ChildProcessWatch::Release()
     m_released = true;
     if (m_ended && !m_notifying)
         delete this;
+    else if (!m_ended)
+        ReleasedWhileRunning().insert(this);
 }
 
 int ChildProcessWatch::OpenDescriptor(long pid)

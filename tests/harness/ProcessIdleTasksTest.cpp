@@ -92,6 +92,21 @@ TEST(ProcessIdleTasksTest, IdleTasksRunBetweenTheDimmingProgramsAndTheirOutcomeI
     }
 }
 
+// DisableDimming is not waited for: it may still run when the action and
+// even the program are done, and its watch must then be accounted for (the
+// leak checker of the checked build fails the test otherwise).
+TEST(ProcessIdleTasksTest, ADimmingProgramThatOutlivesTheActionIsNoLoss)
+{
+    FakeMachine machine;
+    machine.Program(machine.Root() / "Scripts" / "ScriptCommon" / "DisableDimming", "DisableDimming", 0, "sleep 3\n");
+    machine.Program(machine.Root() / "Scripts" / "ScriptCommon" / "EnableDimming", "EnableDimming");
+    machine.OnPath("sync");
+    ActionRun run(Request(0, 0));
+    ASSERT_TRUE(run.Start());
+    EXPECT_EQ(Status(run), 0);
+    EXPECT_TRUE(run.pump.Until([&] { return Has(machine.Ran(), "DisableDimming "); }));
+}
+
 TEST(ProcessIdleTasksTest, IdleTasksWaitForThePreIdleTimeAndAnswerAfterThePostIdleTime)
 {
     FakeMachine machine;
