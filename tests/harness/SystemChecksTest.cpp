@@ -1,10 +1,14 @@
 #include "SystemActionsSupport.h"
 
 #include "ErrorMessageBox.h"
+#include "FakeScreenshotPortal.h"
 #include "LogCapture.h"
+#include "PrivateBus.h"
 #include "ProcessLife.h"
 #include "ScreenMetrics.h"
 #include "ScreenSaverTimeout.h"
+#include "ScopedEnv.h"
+#include "TempDir.h"
 #include "UserInput.h"
 #include "actions/ActionSetSystemTime.h"
 #include "actions/ActionStatusTexts.h"
@@ -467,6 +471,51 @@ TEST(ScreenCaptureTest, ThePictureHasTheScreensSize)
     ASSERT_TRUE(picture.IsOk());
     EXPECT_EQ(picture.GetWidth(), width);
     EXPECT_EQ(picture.GetHeight(), height);
+}
+
+// On a Wayland session the desktop's screenshot portal gives the picture;
+// where no portal answers, the X server still does. The log says which.
+TEST(ScreenCaptureTest, OnAWaylandSessionThePortalsPictureElseTheXServers)
+{
+    int width = 0;
+    int height = 0;
+    GetPrimaryScreenSize(width, height);
+    if (std::getenv("DISPLAY") == nullptr || width == 0)
+        GTEST_SKIP() << "the screen capture needs a display (run under xvfb-run)";
+    TempDir dir;
+    PrivateBus bus(dir);
+    ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+    ScopedEnv sessionBus("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    ScopedEnv session("XDG_SESSION_TYPE", "wayland");
+    const struct {
+        bool portal;
+        int width;
+        int height;
+        const char* way;
+    } cases[] = {{false, width, height, "captured from the X server"},
+                 {true, 40, 30, "captured through the desktop's screenshot portal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        GDBusConnection* connection = bus.Connect(c.portal ? "org.freedesktop.portal.Desktop" : nullptr);
+        ASSERT_NE(connection, nullptr);
+        {
+            std::optional<FakeScreenshotPortal> portal;
+            if (c.portal)
+                portal.emplace(connection, 0u, FakeScreenshotPortal::SavePicture(dir.Path() / "Pictures/screen.png", 40, 30));
+            LogCapture log;
+            ActionRun run{MessageData(MessageIds::kScreenCapture)};
+            ASSERT_TRUE(run.Start());
+            EXPECT_EQ(Status(run), 0);
+            Xml2Document document;
+            ASSERT_TRUE(run.Response().GetXml("image", document));
+            const wxImage picture = document.ToImage();
+            ASSERT_TRUE(picture.IsOk());
+            EXPECT_EQ(picture.GetWidth(), c.width);
+            EXPECT_EQ(picture.GetHeight(), c.height);
+            EXPECT_TRUE(log.Contains(c.way)) << log.All();
+        }
+        g_object_unref(connection);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ScreenshotPortal.h"
 
+#include "FakeScreenshotPortal.h"
 #include "PrivateBus.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -8,101 +9,11 @@
 
 #include <gio/gio.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace {
-
-// The desktop portal's Screenshot call, served on a thread of its own: it
-// answers on the request path the caller can foresee with a fixed response,
-// or stays silent when it has none. The Response signal goes out before the
-// method's reply, as a quick portal's may.
-class FakeScreenshotPortal {
-public:
-    FakeScreenshotPortal(GDBusConnection* connection, std::optional<unsigned> response, std::string uri)
-        : m_connection(connection), m_response(response), m_uri(std::move(uri)), m_thread([this] { Run(); })
-    {
-        std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [this] { return m_registered; });
-    }
-    ~FakeScreenshotPortal()
-    {
-        g_main_context_invoke(m_context, [](gpointer loop) -> gboolean {
-            g_main_loop_quit(static_cast<GMainLoop*>(loop));
-            return G_SOURCE_REMOVE;
-        }, m_loop);
-        m_thread.join();
-        g_main_loop_unref(m_loop);
-        g_main_context_unref(m_context);
-    }
-
-private:
-    static std::string RequestPath(const char* sender, const char* token)
-    {
-        std::string path = "/org/freedesktop/portal/desktop/request/";
-        for (const char* c = sender + 1; *c != '\0'; ++c)
-            path += *c == '.' ? '_' : *c;
-        return path + "/" + token;
-    }
-
-    static void OnCall(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*, const gchar*,
-                       GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self)
-    {
-        auto* portal = static_cast<FakeScreenshotPortal*>(self);
-        GVariant* options = nullptr;
-        g_variant_get(parameters, "(&s@a{sv})", nullptr, &options);
-        const gchar* token = "";
-        g_variant_lookup(options, "handle_token", "&s", &token);
-        const std::string path = RequestPath(sender, token);
-        g_variant_unref(options);
-        if (portal->m_response.has_value()) {
-            GVariantBuilder results;
-            g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
-            if (*portal->m_response == 0)
-                g_variant_builder_add(&results, "{sv}", "uri", g_variant_new_string(portal->m_uri.c_str()));
-            g_dbus_connection_emit_signal(connection, nullptr, path.c_str(), "org.freedesktop.portal.Request",
-                                          "Response", g_variant_new("(ua{sv})", *portal->m_response, &results),
-                                          nullptr);
-        }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", path.c_str()));
-    }
-
-    void Run()
-    {
-        g_main_context_push_thread_default(m_context);
-        static const char kInterface[] = "<node><interface name='org.freedesktop.portal.Screenshot'>"
-                                         "<method name='Screenshot'><arg type='s' direction='in'/>"
-                                         "<arg type='a{sv}' direction='in'/><arg type='o' direction='out'/>"
-                                         "</method></interface></node>";
-        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kInterface, nullptr);
-        static const GDBusInterfaceVTable vtable = {&FakeScreenshotPortal::OnCall, nullptr, nullptr, {}};
-        const guint id = g_dbus_connection_register_object(m_connection, "/org/freedesktop/portal/desktop",
-                                                           info->interfaces[0], &vtable, this, nullptr, nullptr);
-        {
-            std::lock_guard lock(m_mutex);
-            m_registered = true;
-        }
-        m_ready.notify_all();
-        g_main_loop_run(m_loop);
-        g_dbus_connection_unregister_object(m_connection, id);
-        g_dbus_node_info_unref(info);
-        g_main_context_pop_thread_default(m_context);
-    }
-
-    GDBusConnection* m_connection;
-    std::optional<unsigned> m_response;
-    std::string m_uri;
-    GMainContext* m_context = g_main_context_new();
-    GMainLoop* m_loop = g_main_loop_new(m_context, FALSE);
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    bool m_registered = false;
-    std::thread m_thread;
-};
 
 // A private session bus with the given temporary folder.
 struct PortalDesktop {
@@ -117,20 +28,6 @@ struct PortalDesktop {
         std::filesystem::create_directories(dir.Path() / "run");
     }
 };
-
-std::string SavePicture(const std::filesystem::path& file)
-{
-    std::filesystem::create_directories(file.parent_path());
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
-    wxImage picture(40, 30);
-    picture.SetRGB(wxRect(0, 0, 40, 30), 200, 10, 20);
-    EXPECT_TRUE(picture.SaveFile(file.string(), wxBITMAP_TYPE_PNG));
-    gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-    std::string text = uri;
-    g_free(uri);
-    return text;
-}
 
 } // namespace
 
@@ -156,7 +53,7 @@ TEST(ScreenshotPortal, LoadsThePictureTheDesktopPortalAnswersWith)
         GDBusConnection* connection = desktop.bus.Connect("org.freedesktop.portal.Desktop");
         ASSERT_NE(connection, nullptr);
         {
-            FakeScreenshotPortal portal(connection, 0u, SavePicture(file));
+            FakeScreenshotPortal portal(connection, 0u, FakeScreenshotPortal::SavePicture(file, 40, 30));
             ScreenshotPortal client;
             const wxImage image = client.Capture();
             ASSERT_TRUE(image.IsOk()) << client.Problem();
