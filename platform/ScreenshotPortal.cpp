@@ -87,23 +87,38 @@ wxImage ScreenshotPortal::Capture()
 
 GDBusConnection* ScreenshotPortal::ConnectSessionBus(wxString& problem)
 {
+    const std::string address = SessionBusAddress();
+    if (address.empty()) {
+        problem = "no session bus";
+        return nullptr;
+    }
     // A connection of our own: the shared one would end the program when the
     // bus goes away.
     GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    GDBusConnection* bus = nullptr;
-    if (address != nullptr)
-        bus = g_dbus_connection_new_for_address_sync(
-            address,
-            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
-                                              | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT
+                                          | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
     if (bus == nullptr)
         problem = wxString::Format("no session bus (%s)", wxString::FromUTF8(error != nullptr ? error->message : ""));
-    g_free(address);
     if (error != nullptr)
         g_error_free(error);
     return bus;
+}
+
+std::string ScreenshotPortal::SessionBusAddress()
+{
+    // The session's own bus only: GIO would otherwise start a bus of its own
+    // through the X display, which would outlive the program.
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address != nullptr && address[0] != '\0')
+        return address;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] == '\0')
+        return std::string();
+    const std::filesystem::path socket = std::filesystem::path(runtime) / "bus";
+    std::error_code error;
+    return std::filesystem::is_socket(socket, error) ? "unix:path=" + socket.string() : std::string();
 }
 
 std::string ScreenshotPortal::NewToken()

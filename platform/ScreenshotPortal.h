@@ -42,6 +42,7 @@ private:
     };
 
     static GDBusConnection* ConnectSessionBus(wxString& problem);
+    static std::string SessionBusAddress();
     static std::string RequestPath(GDBusConnection* bus, const std::string& token);
     static std::string NewToken();
     static void OnResponse(GDBusConnection*, const char*, const char*, const char*, const char*,

@@ -103,12 +103,18 @@ TEST(ScreenshotPortal, FailsClearlyWhenThePortalGivesNoPicture)
     }
 }
 
-// Without any session bus the failure is immediate too.
+// Without a session bus (none named, or the one named is gone) the failure is
+// immediate too.
 TEST(ScreenshotPortal, FailsWithoutASessionBus)
 {
     TempDir dir;
-    ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir.File("no-bus"));
-    ScreenshotPortal client;
-    EXPECT_FALSE(client.Capture().IsOk());
-    EXPECT_NE(client.Problem().utf8_string().find("no session bus"), std::string::npos) << client.Problem();
+    const std::optional<std::string> addresses[] = {std::nullopt, "unix:path=" + dir.File("no-bus")};
+    for (const std::optional<std::string>& address : addresses) {
+        SCOPED_TRACE(address.value_or("none"));
+        ScopedEnv sessionBus("DBUS_SESSION_BUS_ADDRESS", address);
+        ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().string());
+        ScreenshotPortal client;
+        EXPECT_FALSE(client.Capture().IsOk());
+        EXPECT_NE(client.Problem().utf8_string().find("no session bus"), std::string::npos) << client.Problem();
+    }
 }
