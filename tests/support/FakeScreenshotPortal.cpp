@@ -2,23 +2,22 @@
 
 #include <wx/image.h>
 
+namespace {
+
+constexpr char kInterface[] = "<node><interface name='org.freedesktop.portal.Screenshot'>"
+                              "<method name='Screenshot'><arg type='s' direction='in'/>"
+                              "<arg type='a{sv}' direction='in'/><arg type='o' direction='out'/>"
+                              "</method></interface></node>";
+
+} // namespace
+
+const GDBusInterfaceVTable FakeScreenshotPortal::kVtable = {&FakeScreenshotPortal::OnCall, nullptr, nullptr, {}};
+
 FakeScreenshotPortal::FakeScreenshotPortal(GDBusConnection* connection, std::optional<unsigned> response,
                                            std::string uri)
-    : m_connection(connection), m_response(response), m_uri(std::move(uri)), m_thread([this] { Run(); })
+    : m_response(response), m_uri(std::move(uri)),
+      m_object(connection, "/org/freedesktop/portal/desktop", kInterface, &kVtable, this)
 {
-    std::unique_lock lock(m_mutex);
-    m_ready.wait(lock, [this] { return m_registered; });
-}
-
-FakeScreenshotPortal::~FakeScreenshotPortal()
-{
-    g_main_context_invoke(m_context, [](gpointer loop) -> gboolean {
-        g_main_loop_quit(static_cast<GMainLoop*>(loop));
-        return G_SOURCE_REMOVE;
-    }, m_loop);
-    m_thread.join();
-    g_main_loop_unref(m_loop);
-    g_main_context_unref(m_context);
 }
 
 std::string FakeScreenshotPortal::SavePicture(const std::filesystem::path& file, int width, int height)
@@ -63,26 +62,4 @@ void FakeScreenshotPortal::OnCall(GDBusConnection* connection, const gchar* send
                                       g_variant_new("(ua{sv})", *portal->m_response, &results), nullptr);
     }
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", path.c_str()));
-}
-
-void FakeScreenshotPortal::Run()
-{
-    g_main_context_push_thread_default(m_context);
-    static const char kInterface[] = "<node><interface name='org.freedesktop.portal.Screenshot'>"
-                                     "<method name='Screenshot'><arg type='s' direction='in'/>"
-                                     "<arg type='a{sv}' direction='in'/><arg type='o' direction='out'/>"
-                                     "</method></interface></node>";
-    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kInterface, nullptr);
-    static const GDBusInterfaceVTable vtable = {&FakeScreenshotPortal::OnCall, nullptr, nullptr, {}};
-    const guint id = g_dbus_connection_register_object(m_connection, "/org/freedesktop/portal/desktop",
-                                                       info->interfaces[0], &vtable, this, nullptr, nullptr);
-    {
-        std::lock_guard lock(m_mutex);
-        m_registered = true;
-    }
-    m_ready.notify_all();
-    g_main_loop_run(m_loop);
-    g_dbus_connection_unregister_object(m_connection, id);
-    g_dbus_node_info_unref(info);
-    g_main_context_pop_thread_default(m_context);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "BusObjectThread.h"
+
 #include <gio/gio.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 // The desktop portal's Screenshot call, served on a thread of its own from a
 // connection that owns org.freedesktop.portal.Desktop: it answers on the
@@ -17,7 +16,6 @@
 class FakeScreenshotPortal {
 public:
     FakeScreenshotPortal(GDBusConnection* connection, std::optional<unsigned> response, std::string uri);
-    ~FakeScreenshotPortal();
     FakeScreenshotPortal(const FakeScreenshotPortal&) = delete;
     FakeScreenshotPortal& operator=(const FakeScreenshotPortal&) = delete;
 
@@ -28,15 +26,9 @@ private:
     static std::string RequestPath(const char* sender, const char* token);
     static void OnCall(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*, const gchar*,
                        GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self);
-    void Run();
+    static const GDBusInterfaceVTable kVtable;
 
-    GDBusConnection* m_connection;
     std::optional<unsigned> m_response;
     std::string m_uri;
-    GMainContext* m_context = g_main_context_new();
-    GMainLoop* m_loop = g_main_loop_new(m_context, FALSE);
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    bool m_registered = false;
-    std::thread m_thread;
+    BusObjectThread m_object;
 };
