@@ -454,6 +454,16 @@ TEST(SystemChecksTest, StatusTextsFollowTheLanguage)
 }
 
 
+// The picture the capture action answers with; invalid when it gives none.
+wxImage CapturedPicture()
+{
+    ActionRun run{MessageData(MessageIds::kScreenCapture)};
+    Xml2Document document;
+    if (!run.Start() || Status(run) != 0 || !run.Response().GetXml("image", document))
+        return wxImage();
+    return document.ToImage();
+}
+
 // The capture is the whole screen: its picture decodes to the screen's size.
 TEST(ScreenCaptureTest, ThePictureHasTheScreensSize)
 {
@@ -462,12 +472,10 @@ TEST(ScreenCaptureTest, ThePictureHasTheScreensSize)
     GetPrimaryScreenSize(width, height);
     if (std::getenv("DISPLAY") == nullptr || width == 0)
         GTEST_SKIP() << "the screen capture needs a display (run under xvfb-run)";
-    ActionRun run{MessageData(MessageIds::kScreenCapture)};
-    ASSERT_TRUE(run.Start());
-    EXPECT_EQ(Status(run), 0);
-    Xml2Document document;
-    ASSERT_TRUE(run.Response().GetXml("image", document));
-    const wxImage picture = document.ToImage();
+    // The suites' virtual X server, even when the tests start from a Wayland desktop.
+    ScopedEnv x11("XDG_SESSION_TYPE", "x11");
+    ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
+    const wxImage picture = CapturedPicture();
     ASSERT_TRUE(picture.IsOk());
     EXPECT_EQ(picture.GetWidth(), width);
     EXPECT_EQ(picture.GetHeight(), height);
@@ -503,13 +511,8 @@ TEST(ScreenCaptureTest, OnAWaylandSessionThePortalsPictureElseTheXServers)
             if (c.portal)
                 portal.emplace(connection, 0u, FakeScreenshotPortal::SavePicture(dir.Path() / "Pictures/screen.png", 40, 30));
             LogCapture log;
-            ActionRun run{MessageData(MessageIds::kScreenCapture)};
-            ASSERT_TRUE(run.Start());
-            EXPECT_EQ(Status(run), 0);
-            Xml2Document document;
-            ASSERT_TRUE(run.Response().GetXml("image", document));
-            const wxImage picture = document.ToImage();
-            ASSERT_TRUE(picture.IsOk());
+            const wxImage picture = CapturedPicture();
+            ASSERT_TRUE(picture.IsOk()) << log.All();
             EXPECT_EQ(picture.GetWidth(), c.width);
             EXPECT_EQ(picture.GetHeight(), c.height);
             EXPECT_TRUE(log.Contains(c.way)) << log.All();
