@@ -5,6 +5,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 #include <cstdlib>
@@ -60,21 +61,7 @@ wxImage ScreenshotPortal::Capture()
     // runs none of the program's other sources.
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
-    const std::string token = NewToken();
-    // Subscribed before the call: a quick portal answers before the call returns.
-    const std::string expected = RequestPath(bus, token);
-    const unsigned subscription = Subscribe(bus, expected);
-    unsigned olderSubscription = 0;
-    const std::string handle = CallScreenshot(bus, token);
-    if (!handle.empty()) {
-        // Older portals choose the request path themselves.
-        if (handle != expected)
-            olderSubscription = Subscribe(bus, handle);
-        WaitForAnswer();
-    }
-    g_dbus_connection_signal_unsubscribe(bus, subscription);
-    if (olderSubscription != 0)
-        g_dbus_connection_signal_unsubscribe(bus, olderSubscription);
+    Request(bus);
     g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     // Unsubscribing leaves idle callbacks in the context; run them before it goes.
@@ -82,7 +69,29 @@ wxImage ScreenshotPortal::Capture()
     }
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
-    return handle.empty() || !m_problem.empty() ? wxImage() : ImageFromAnswer();
+    return m_problem.empty() ? ImageFromAnswer() : wxImage();
+}
+
+void ScreenshotPortal::Request(GDBusConnection* bus)
+{
+    const std::string token = NewToken();
+    // Subscribed before the call: a quick portal answers before the call returns.
+    const std::string expected = RequestPath(bus, token);
+    const unsigned subscription = Subscribe(bus, expected);
+    unsigned olderSubscription = 0;
+    const gint64 start = g_get_monotonic_time();
+    const std::string handle = CallScreenshot(bus, token);
+    if (!handle.empty()) {
+        // Older portals choose the request path themselves.
+        if (handle != expected)
+            olderSubscription = Subscribe(bus, handle);
+        // The call and the answer share one time-out.
+        const gint64 spentMs = (g_get_monotonic_time() - start) / 1000;
+        WaitForAnswer(static_cast<int>(std::max<gint64>(0, m_timeoutMs - spentMs)));
+    }
+    g_dbus_connection_signal_unsubscribe(bus, subscription);
+    if (olderSubscription != 0)
+        g_dbus_connection_signal_unsubscribe(bus, olderSubscription);
 }
 
 GDBusConnection* ScreenshotPortal::ConnectSessionBus(wxString& problem)
@@ -189,11 +198,11 @@ std::string ScreenshotPortal::CallScreenshot(GDBusConnection* bus, const std::st
     return path;
 }
 
-void ScreenshotPortal::WaitForAnswer()
+void ScreenshotPortal::WaitForAnswer(int timeoutMs)
 {
     GMainContext* context = g_main_context_get_thread_default();
     bool expired = false;
-    GSource* timer = g_timeout_source_new(static_cast<guint>(m_timeoutMs));
+    GSource* timer = g_timeout_source_new(static_cast<guint>(timeoutMs));
     g_source_set_callback(timer, &StopWaiting, &expired, nullptr);
     g_source_attach(timer, context);
     while (!m_answer.received && !expired)

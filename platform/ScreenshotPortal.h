@@ -47,9 +47,11 @@ private:
     static std::string NewToken();
     static void OnResponse(GDBusConnection*, const char*, const char*, const char*, const char*,
                            GVariant* parameters, void* answer);
+    // Asks for the picture and waits for the answer; m_problem when none comes.
+    void Request(GDBusConnection* bus);
     unsigned Subscribe(GDBusConnection* bus, const std::string& path);
     std::string CallScreenshot(GDBusConnection* bus, const std::string& token);
-    void WaitForAnswer();
+    void WaitForAnswer(int timeoutMs);
     wxImage ImageFromAnswer();
 
     int m_timeoutMs;
