@@ -1,6 +1,9 @@
 #include "ActionScreenCapture.h"
 
+#include "ScreenshotPortal.h"
+
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include <unordered_map>
 
@@ -74,6 +77,16 @@ void CopyPixels(Display* display, XImage* screen, const XWindowAttributes& attri
     }
 }
 
+// On a Wayland session X sees at most XWayland's own windows (and a rootless
+// XWayland gives no pixels at all): there the compositor's portal is asked first.
+bool IsWaylandSession()
+{
+    wxString sessionType;
+    wxGetEnv("XDG_SESSION_TYPE", &sessionType);
+    wxString waylandDisplay;
+    return sessionType == "wayland" || (wxGetEnv("WAYLAND_DISPLAY", &waylandDisplay) && !waylandDisplay.empty());
+}
+
 }  // namespace
 
 ActionScreenCapture::ActionScreenCapture(wxEvtHandler* handler, int eventId)
@@ -82,6 +95,25 @@ ActionScreenCapture::ActionScreenCapture(wxEvtHandler* handler, int eventId)
 }
 
 wxImage ActionScreenCapture::GrabScreen()
+{
+    if (IsWaylandSession()) {
+        ScreenshotPortal portal;
+        const wxImage image = portal.Capture();
+        if (image.IsOk()) {
+            wxLogMessage("%s: the screen was captured through the desktop's screenshot portal",
+                         "ActionScreenCapture::GrabScreen");
+            return image;
+        }
+        wxLogMessage("%s: no capture through the desktop's screenshot portal: %s", "ActionScreenCapture::GrabScreen",
+                     portal.Problem());
+    }
+    const wxImage image = GrabXScreen();
+    if (image.IsOk())
+        wxLogMessage("%s: the screen was captured from the X server", "ActionScreenCapture::GrabScreen");
+    return image;
+}
+
+wxImage ActionScreenCapture::GrabXScreen()
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)

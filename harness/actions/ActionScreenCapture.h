@@ -15,10 +15,14 @@ public:
     // "status", "errormessage" on failure, and "image" when the capture worked.
     void GetResponse(MessageData& response) override;
 
-    // The screen of the display the program runs on; an invalid image when
-    // there is no display or it cannot be read.
+    // The screen of the display the program runs on: through the desktop's
+    // screenshot portal on a Wayland session, else (or when that fails) from
+    // the X server; an invalid image when neither gives one.
     static wxImage GrabScreen();
 
 private:
+    // The X root window's pixels; invalid without a display or when refused.
+    static wxImage GrabXScreen();
+
     Xml2Document m_document;
 };

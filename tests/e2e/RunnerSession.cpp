@@ -37,7 +37,9 @@ void WriteRebootRecorder(const fs::path& script, const fs::path& log)
 
 std::string RunnerSession::Environment() const
 {
-    return "env -u BENCHMARK_DIR " + m_removed + "HOME=" + ShellQuote(m_home.Path().string())
+    // Never the desktop's own session bus: its screenshot portal would take the
+    // real screen, its settings would change the person's desktop.
+    return "env -u BENCHMARK_DIR -u DBUS_SESSION_BUS_ADDRESS " + m_removed + "HOME=" + ShellQuote(m_home.Path().string())
          + " XDG_RUNTIME_DIR=" + ShellQuote(m_home.Path().string()) + " XDG_CONFIG_HOME=" + ShellQuote(m_home.File("config"))
          + " BENCHMARK_REGISTRY_DIR=" + ShellQuote(m_home.File("registry")) + " BENCHMARK_UNATTENDED=1"
          + " BENCHMARK_REBOOT_COMMAND=" + ShellQuote(m_home.File("reboot")) + " " + m_settings;

@@ -1,10 +1,14 @@
 #include "SystemActionsSupport.h"
 
 #include "ErrorMessageBox.h"
+#include "FakeScreenshotPortal.h"
 #include "LogCapture.h"
+#include "PrivateBus.h"
 #include "ProcessLife.h"
 #include "ScreenMetrics.h"
 #include "ScreenSaverTimeout.h"
+#include "ScopedEnv.h"
+#include "TempDir.h"
 #include "UserInput.h"
 #include "actions/ActionSetSystemTime.h"
 #include "actions/ActionStatusTexts.h"
@@ -450,6 +454,16 @@ TEST(SystemChecksTest, StatusTextsFollowTheLanguage)
 }
 
 
+// The picture the capture action answers with; invalid when it gives none.
+wxImage CapturedPicture()
+{
+    ActionRun run{MessageData(MessageIds::kScreenCapture)};
+    Xml2Document document;
+    if (!run.Start() || Status(run) != 0 || !run.Response().GetXml("image", document))
+        return wxImage();
+    return document.ToImage();
+}
+
 // The capture is the whole screen: its picture decodes to the screen's size.
 TEST(ScreenCaptureTest, ThePictureHasTheScreensSize)
 {
@@ -458,15 +472,53 @@ TEST(ScreenCaptureTest, ThePictureHasTheScreensSize)
     GetPrimaryScreenSize(width, height);
     if (std::getenv("DISPLAY") == nullptr || width == 0)
         GTEST_SKIP() << "the screen capture needs a display (run under xvfb-run)";
-    ActionRun run{MessageData(MessageIds::kScreenCapture)};
-    ASSERT_TRUE(run.Start());
-    EXPECT_EQ(Status(run), 0);
-    Xml2Document document;
-    ASSERT_TRUE(run.Response().GetXml("image", document));
-    const wxImage picture = document.ToImage();
+    // The suites' virtual X server, even when the tests start from a Wayland desktop.
+    ScopedEnv x11("XDG_SESSION_TYPE", "x11");
+    ScopedEnv noWayland("WAYLAND_DISPLAY", std::nullopt);
+    const wxImage picture = CapturedPicture();
     ASSERT_TRUE(picture.IsOk());
     EXPECT_EQ(picture.GetWidth(), width);
     EXPECT_EQ(picture.GetHeight(), height);
+}
+
+// On a Wayland session the desktop's screenshot portal gives the picture;
+// where no portal answers, the X server still does. The log says which.
+TEST(ScreenCaptureTest, OnAWaylandSessionThePortalsPictureElseTheXServers)
+{
+    int width = 0;
+    int height = 0;
+    GetPrimaryScreenSize(width, height);
+    if (std::getenv("DISPLAY") == nullptr || width == 0)
+        GTEST_SKIP() << "the screen capture needs a display (run under xvfb-run)";
+    TempDir dir;
+    PrivateBus bus(dir);
+    ASSERT_FALSE(bus.Address().empty()) << "dbus-daemon did not start";
+    ScopedEnv sessionBus("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    ScopedEnv session("XDG_SESSION_TYPE", "wayland");
+    const struct {
+        bool portal;
+        int width;
+        int height;
+        const char* way;
+    } cases[] = {{false, width, height, "captured from the X server"},
+                 {true, 40, 30, "captured through the desktop's screenshot portal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        GDBusConnection* connection = bus.Connect(c.portal ? "org.freedesktop.portal.Desktop" : nullptr);
+        ASSERT_NE(connection, nullptr);
+        {
+            std::optional<FakeScreenshotPortal> portal;
+            if (c.portal)
+                portal.emplace(connection, 0u, FakeScreenshotPortal::SavePicture(dir.Path() / "Pictures/screen.png", 40, 30));
+            LogCapture log;
+            const wxImage picture = CapturedPicture();
+            ASSERT_TRUE(picture.IsOk()) << log.All();
+            EXPECT_EQ(picture.GetWidth(), c.width);
+            EXPECT_EQ(picture.GetHeight(), c.height);
+            EXPECT_TRUE(log.Contains(c.way)) << log.All();
+        }
+        g_object_unref(connection);
+    }
 }
 
 }  // namespace

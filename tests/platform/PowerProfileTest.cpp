@@ -1,5 +1,6 @@
 #include "PowerProfile.h"
 
+#include "BusObjectThread.h"
 #include "PrivateBus.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -8,12 +9,9 @@
 
 #include <gio/gio.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -22,60 +20,30 @@ namespace {
 class FakeProfileDaemon {
 public:
     FakeProfileDaemon(GDBusConnection* connection, std::string profile)
-        : m_connection(connection), m_profile(std::move(profile)), m_thread([this] { Run(); })
+        : m_profile(std::move(profile)),
+          m_object(connection, "/net/hadess/PowerProfiles",
+                   "<node><interface name='net.hadess.PowerProfiles'>"
+                   "<property name='ActiveProfile' type='s' access='read'/>"
+                   "</interface></node>",
+                   &kVtable, this)
     {
-        std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [this] { return m_registered; });
-    }
-    ~FakeProfileDaemon()
-    {
-        g_main_context_invoke(m_context, [](gpointer loop) -> gboolean {
-            g_main_loop_quit(static_cast<GMainLoop*>(loop));
-            return G_SOURCE_REMOVE;
-        }, m_loop);
-        m_thread.join();
-        g_main_loop_unref(m_loop);
-        g_main_context_unref(m_context);
     }
 
 private:
-    void Run()
-    {
-        g_main_context_push_thread_default(m_context);
-        static const char kInterface[] = "<node><interface name='net.hadess.PowerProfiles'>"
-                                         "<property name='ActiveProfile' type='s' access='read'/>"
-                                         "</interface></node>";
-        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kInterface, nullptr);
-        static const GDBusInterfaceVTable vtable = {
-            nullptr,
-            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**,
-               gpointer self) -> GVariant* {
-                return g_variant_new_string(static_cast<FakeProfileDaemon*>(self)->m_profile.c_str());
-            },
-            nullptr,
-            {}};
-        const guint id = g_dbus_connection_register_object(m_connection, "/net/hadess/PowerProfiles",
-                                                           info->interfaces[0], &vtable, this, nullptr, nullptr);
-        {
-            std::lock_guard lock(m_mutex);
-            m_registered = true;
-        }
-        m_ready.notify_all();
-        g_main_loop_run(m_loop);
-        g_dbus_connection_unregister_object(m_connection, id);
-        g_dbus_node_info_unref(info);
-        g_main_context_pop_thread_default(m_context);
-    }
+    static const GDBusInterfaceVTable kVtable;
 
-    GDBusConnection* m_connection;
     std::string m_profile;
-    GMainContext* m_context = g_main_context_new();
-    GMainLoop* m_loop = g_main_loop_new(m_context, FALSE);
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    bool m_registered = false;
-    std::thread m_thread;
+    BusObjectThread m_object;
 };
+
+const GDBusInterfaceVTable FakeProfileDaemon::kVtable = {
+    nullptr,
+    [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GError**,
+       gpointer self) -> GVariant* {
+        return g_variant_new_string(static_cast<FakeProfileDaemon*>(self)->m_profile.c_str());
+    },
+    nullptr,
+    {}};
 
 } // namespace
 

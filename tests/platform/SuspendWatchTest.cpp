@@ -1,5 +1,6 @@
 #include "SuspendWatch.h"
 
+#include "BusObjectThread.h"
 #include "PrivateBus.h"
 #include "ScopedEnv.h"
 #include "TempDir.h"
@@ -19,7 +20,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <functional>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -45,22 +45,19 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // when the holder lets go.
 class FakeLogind {
 public:
-    explicit FakeLogind(GDBusConnection* connection) : m_connection(connection), m_thread([this] { Run(); })
+    explicit FakeLogind(GDBusConnection* connection)
+        : m_object(connection, "/org/freedesktop/login1",
+                   "<node><interface name='org.freedesktop.login1.Manager'><method name='Inhibit'>"
+                   "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+                   "<arg type='s' direction='in'/><arg type='h' direction='out'/></method></interface></node>",
+                   &kVtable, this)
     {
-        std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [this] { return m_registered; });
     }
     ~FakeLogind()
     {
-        g_main_context_invoke(m_context, [](gpointer loop) -> gboolean {
-            g_main_loop_quit(static_cast<GMainLoop*>(loop));
-            return G_SOURCE_REMOVE;
-        }, m_loop);
-        m_thread.join();
+        m_object.Stop();
         for (int fd : m_readEnds)
             ::close(fd);
-        g_main_loop_unref(m_loop);
-        g_main_context_unref(m_context);
     }
 
     int Locks()
@@ -86,32 +83,7 @@ public:
     }
 
 private:
-    void Run()
-    {
-        g_main_context_push_thread_default(m_context);
-        static const char kInterface[] =
-            "<node><interface name='org.freedesktop.login1.Manager'><method name='Inhibit'>"
-            "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='s' direction='in'/>"
-            "<arg type='s' direction='in'/><arg type='h' direction='out'/></method></interface></node>";
-        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kInterface, nullptr);
-        static const GDBusInterfaceVTable vtable = {
-            [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
-               GDBusMethodInvocation* invocation, gpointer self) {
-                static_cast<FakeLogind*>(self)->Inhibit(parameters, invocation);
-            },
-            nullptr, nullptr, {}};
-        const guint id = g_dbus_connection_register_object(m_connection, "/org/freedesktop/login1",
-                                                           info->interfaces[0], &vtable, this, nullptr, nullptr);
-        {
-            std::lock_guard lock(m_mutex);
-            m_registered = true;
-        }
-        m_ready.notify_all();
-        g_main_loop_run(m_loop);
-        g_dbus_connection_unregister_object(m_connection, id);
-        g_dbus_node_info_unref(info);
-        g_main_context_pop_thread_default(m_context);
-    }
+    static const GDBusInterfaceVTable kVtable;
 
     void Inhibit(GVariant* parameters, GDBusMethodInvocation* invocation)
     {
@@ -134,16 +106,18 @@ private:
         g_object_unref(fds);
     }
 
-    GDBusConnection* m_connection;
-    GMainContext* m_context = g_main_context_new();
-    GMainLoop* m_loop = g_main_loop_new(m_context, FALSE);
     std::mutex m_mutex;
-    std::condition_variable m_ready;
-    bool m_registered = false;
     std::vector<int> m_readEnds;
     std::string m_lastRequest;
-    std::thread m_thread;
+    BusObjectThread m_object;
 };
+
+const GDBusInterfaceVTable FakeLogind::kVtable = {
+    [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+       GDBusMethodInvocation* invocation, gpointer self) {
+        static_cast<FakeLogind*>(self)->Inhibit(parameters, invocation);
+    },
+    nullptr, nullptr, {}};
 
 } // namespace
 
