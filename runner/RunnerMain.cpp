@@ -12,12 +12,13 @@ wxIMPLEMENT_APP_NO_MAIN(StandAloneApp);
 namespace {
 
 constexpr char kHelpFooter[] =
-    "The installation: the folder BENCHMARK_DIR names; without it, a runner installed with\n"
-    "the package uses your own installation in ~/.local/share/tarvik2014/full (with --quick\n"
-    "~/.local/share/tarvik2014/quick), made on its first start.\n"
-    "A run's results file is Results/PROJECT-TIME/PROJECT.fdr in the installation (your own\n"
-    "installations share ~/.local/share/tarvik2014/Results). With -p the run starts at once\n"
-    "and the runner ends after it. See man tarvik2014.";
+    "The installation: the folder BENCHMARK_DIR names; without it, a runner\n"
+    "installed with the package uses your own installation in\n"
+    "~/.local/share/tarvik2014/full (with --quick ~/.local/share/tarvik2014/quick),\n"
+    "made on its first start. A run's results file is\n"
+    "Results/PROJECT-TIME/PROJECT.fdr in the installation (your own installations\n"
+    "share ~/.local/share/tarvik2014/Results). With -p the run starts at once and\n"
+    "the runner ends after it. See man tarvik2014.";
 
 // The usage text is laid out with tabs for a message box; on a terminal the
 // descriptions line up in one column of blanks.
