@@ -84,6 +84,11 @@ TEST_F(SampleWorkloadTest, SectionsRunScoreEveryOperationAndVerifyTheirOutputs)
 {
     const CommandOutcome initialize = Section("initialize");
     ASSERT_EQ(initialize.exitCode, 0) << initialize.out;
+    // LibreOffice's first start in the new profile ran its graphics self-tests
+    // and left their log; the measured start must be an everyday one, which
+    // runs none.
+    const std::filesystem::path selfTests = m_work.File("FA/profile/user/GraphicsRenderTests.log");
+    ASSERT_TRUE(std::filesystem::remove(selfTests));
 
     const CommandOutcome scripts = Section("scripts");
     ASSERT_EQ(scripts.exitCode, 0) << scripts.out;
@@ -96,6 +101,7 @@ TEST_F(SampleWorkloadTest, SectionsRunScoreEveryOperationAndVerifyTheirOutputs)
                                                  {4, "Price options book"},
                                                  {5, "Recalculate forecast workbook"}};
     EXPECT_EQ(Measures(scripts.out), expected);
+    EXPECT_FALSE(std::filesystem::exists(selfTests)) << "the measured start ran LibreOffice's first-start self-tests";
 
     const CommandOutcome verify = Section("verify");
     EXPECT_EQ(verify.exitCode, 0) << verify.out;

@@ -15,6 +15,9 @@
 # soffice_run PROFILE ARGS...
 #               runs LibreOffice headless with a private user profile PROFILE
 #               (a folder in the work folder), so that runs never share one.
+# soffice_profile NAME PROFILE
+#               makes the user profile PROFILE with a first start, outside
+#               any measured operation; a failure fails the operation NAME.
 # PY            the interpreter that has NumPy (the one on PATH may not).
 # THREADS       the machine's processors: every library that works in threads
 #               (ImageMagick, ffmpeg, NumPy's BLAS) uses that many, set here
@@ -87,6 +90,34 @@ soffice_run() {
   profile="$1"; shift
   "$SOFFICE" "-env:UserInstallation=file://$profile" --headless --invisible --norestore --nologo \
     --nodefault --nolockcheck "$@"
+}
+
+# A person's first start of LibreOffice, after installing or upgrading it,
+# runs its graphics self-tests: seconds of drawing and clearing large bitmaps
+# that no later start repeats, because the desktop's first window records in
+# the profile that this version has started there ("ooSetupLastVersion"). A
+# headless start never opens that window, records nothing, and so repeats the
+# self-tests on every start: they would be most of each measured operation,
+# and its most variable part. The profile is therefore made with one start,
+# then given the record a person's profile has after their first day.
+soffice_profile() {
+  _profile_name="$1"; _profile="$2"
+  rm -rf "$_profile.warmup"
+  mkdir -p "$_profile.warmup"
+  printf 'warm up\n' > "$_profile.warmup/start.txt"
+  soffice_run "$_profile" --convert-to pdf --outdir "$_profile.warmup" "$_profile.warmup/start.txt" >/dev/null 2>&1 \
+    || fail "$_profile_name" "LibreOffice does not start"
+  expect_file "$_profile_name" "$_profile.warmup/start.pdf"
+  rm -rf "$_profile.warmup"
+  _profile_version="$("$SOFFICE" --version 2>/dev/null \
+    | sed -n 's/^[A-Za-z ]* \([0-9][0-9]*\.[0-9][0-9]*\)\..*/\1/p' | head -n 1)"
+  [ -n "$_profile_version" ] || fail "$_profile_name" "$SOFFICE --version names no version"
+  _profile_settings="$_profile/user/registrymodifications.xcu"
+  grep -q '</oor:items>' "$_profile_settings" 2>/dev/null \
+    || fail "$_profile_name" "LibreOffice wrote no settings into $_profile"
+  sed "s#</oor:items>#<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\"><value>$_profile_version</value></prop></item>\\n</oor:items>#" \
+    "$_profile_settings" > "$_profile_settings.new" && mv "$_profile_settings.new" "$_profile_settings" \
+    || fail "$_profile_name" "the settings of $_profile could not be written"
 }
 
 # Enters the work folder of a group, which its initialize script made.
