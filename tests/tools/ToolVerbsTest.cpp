@@ -94,11 +94,14 @@ TEST(ToolVerbs, ExpandSha1AndHelp)
 
 TEST(ToolVerbs, SpeedProbePrintsTheMillisecondsOfItsWork)
 {
-    const CommandOutcome probe = RunTool("speedprobe --pieces 2");
-    ASSERT_EQ(probe.exitCode, 0) << probe.err;
-    ASSERT_EQ(CountLines(probe.out), 1) << probe.out;
-    EXPECT_GT(std::stol(probe.out), 0) << probe.out;
-    EXPECT_EQ(probe.out.find_first_not_of("0123456789\n"), std::string::npos) << probe.out;
+    // Exit 0 also says the work gave its fixed checksum.
+    for (const char* arguments : {"speedprobe --pieces 2", "speedprobe --memory --pieces 1"}) {
+        const CommandOutcome probe = RunTool(arguments);
+        ASSERT_EQ(probe.exitCode, 0) << arguments << ": " << probe.err;
+        ASSERT_EQ(CountLines(probe.out), 1) << probe.out;
+        EXPECT_GT(std::stol(probe.out), 0) << probe.out;
+        EXPECT_EQ(probe.out.find_first_not_of("0123456789\n"), std::string::npos) << probe.out;
+    }
 }
 
 TEST(ToolVerbs, UsesTheKeySourceSettingLikeEveryProgram)
