@@ -141,11 +141,12 @@ TEST(MachineSpeedChangeTest, AMachineSlowedToHalfACoreIsMarkedAndAQuietOneIsNot)
     // beside it moves the probes by tens of per cent): it runs when
     // TARVIK_QUIET_MACHINE says so (scripts/test sets it). The machine's own hiccups (a shared
     // host) can still move one probe by a few per cent, so a quiet machine
-    // must give a steady run at least once in two.
+    // must give a steady run at least once in three (on the shared host the
+    // suites run on, two runs in a row have been seen at 3.7 %).
     const char* quietMachine = std::getenv("TARVIK_QUIET_MACHINE");
     if (quietMachine != nullptr && std::string(quietMachine) == "1") {
         RunStatistics::MachineSpeed quiet = RunWithProbes(group, false, shown);
-        if (quiet.changed)
+        for (int attempt = 2; quiet.changed && attempt <= 3; ++attempt)
             quiet = RunWithProbes(group, false, shown);
         EXPECT_FALSE(quiet.changed) << quiet.changePercent << " %";
         EXPECT_EQ(shown.find("machine speed changed"), std::string::npos) << shown;
