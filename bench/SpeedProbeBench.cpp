@@ -17,10 +17,13 @@ namespace {
 
 // One quick iteration (the three scenarios' initialize, scripts and verify
 // sections, integrity checks, decryption) and a whole quick run with one
-// iteration and the conditioning pass, in seconds, on this machine: 16
-// iterations of two quiet runs took 89-98 s each, the demo's run 193 s.
-constexpr double kQuickIterationSeconds = 93.0;
-constexpr double kQuickRunSeconds = 193.0;
+// iteration and the conditioning pass, in seconds, on this machine with the
+// workloads as they are since their LibreOffice profiles skip the first
+// start's self-tests: the demo's run on a quiet stretch (2026-12-14 07:12)
+// took 170 s, its measured iteration 82 s. (Before that change 16 iterations
+// of two quiet runs took 89-98 s each and the demo's run 193 s.)
+constexpr double kQuickIterationSeconds = 82.0;
+constexpr double kQuickRunSeconds = 170.0;
 
 void BM_SpeedProbe(benchmark::State& state)
 {
