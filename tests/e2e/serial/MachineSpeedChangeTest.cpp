@@ -2,12 +2,13 @@
 // iterations sees it and the results say so; the same run left alone is not
 // marked. The slowing is a processor quota of half a core on a control group
 // that holds the test and everything it starts, set once the first
-// iteration is done. Needs root and a writable cpu controller; runs alone,
-// since the other suites' work would slow the probe too.
+// iteration is done; it needs root and a writable cpu controller. Both run
+// alone, since the other suites' work would slow the probe too.
 
 #include "ResultsFile.h"
 #include "RunStatistics.h"
 #include "RunnerSession.h"
+#include "SpeedProbe.h"
 #include "TempDir.h"
 #include "TinyInstallation.h"
 
@@ -17,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -96,8 +99,9 @@ private:
     bool m_joined = false;
 };
 
-// Three iterations; with slowing, the quota comes once the first is saved.
-RunStatistics::MachineSpeed RunWithProbes(const QuotaGroup& group, bool slowDown, std::string& shown)
+// Three iterations; with a group to slow, its quota comes once the first is
+// saved.
+RunStatistics::MachineSpeed RunWithProbes(const QuotaGroup* slowDown, std::string& shown)
 {
     TinyInstallation installation(kScenarioStep);
     if (!installation.Built()) {
@@ -107,7 +111,7 @@ RunStatistics::MachineSpeed RunWithProbes(const QuotaGroup& group, bool slowDown
     RunnerSession session(installation);
     TempDir scratch;
     std::unique_ptr<ChildProcess> runner = session.Start("-p e2e -d -n -t -nc -np -i 3", scratch.Path() / "out");
-    if (slowDown) {
+    if (slowDown != nullptr) {
         for (int wait = 0; wait < 1200; ++wait) {
             ResultsFile partial;
             const fs::path file = installation.FindResultsFile();
@@ -115,7 +119,7 @@ RunStatistics::MachineSpeed RunWithProbes(const QuotaGroup& group, bool slowDown
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        group.LimitToHalfACore();
+        slowDown->LimitToHalfACore();
     }
     EXPECT_TRUE(runner->WaitForExit(600));
     EXPECT_EQ(runner->ExitCode(), 0) << runner->Output();
@@ -129,30 +133,76 @@ RunStatistics::MachineSpeed RunWithProbes(const QuotaGroup& group, bool slowDown
     return RunStatistics(results).GetMachineSpeed();
 }
 
+// How much the machine's own speed moved over a stretch as long as a run,
+// with nothing of ours running: probes back to back in this process, and the
+// spread of four of them spaced as evenly as a run's four probes are.
+double MachineAloneChangePercent(std::chrono::steady_clock::duration stretch)
+{
+    std::vector<double> probes;
+    const auto end = std::chrono::steady_clock::now() + stretch;
+    do {
+        const SpeedProbe::Result probe = SpeedProbe::Run();
+        if (!probe.verified)
+            return -1.0;
+        probes.push_back(probe.seconds);
+    } while (std::chrono::steady_clock::now() < end || probes.size() < 4);
+    double fastest = probes.front();
+    double slowest = probes.front();
+    for (size_t index = 1; index < 4; ++index) {
+        const double seconds = probes[index * (probes.size() - 1) / 3];
+        fastest = std::min(fastest, seconds);
+        slowest = std::max(slowest, seconds);
+    }
+    return (slowest / fastest - 1.0) * 100.0;
+}
+
 } // namespace
 
-TEST(MachineSpeedChangeTest, AMachineSlowedToHalfACoreIsMarkedAndAQuietOneIsNot)
+// The quiet half needs a machine with nothing else running (a build beside
+// it moves the probes by tens of per cent): it runs when TARVIK_QUIET_MACHINE
+// says so (scripts/test sets it). Even then a shared host moves the
+// machine's own speed by several per cent now and then, and a run in such a
+// stretch is rightly marked. So each marked run is followed by the same probe
+// in this process, alone, over as long as the run took: a run marked while
+// the machine alone stayed steady is the runner's fault. The test fails when
+// most attempts are such, passes on the first unmarked run, and is skipped
+// when the machine itself never held still.
+TEST(MachineSpeedChangeTest, AQuietMachineIsNotMarked)
+{
+    const char* quietMachine = std::getenv("TARVIK_QUIET_MACHINE");
+    if (quietMachine == nullptr || std::string(quietMachine) != "1")
+        GTEST_SKIP() << "set TARVIK_QUIET_MACHINE=1 when nothing else runs on the machine";
+    constexpr int kAttempts = 5;
+    int markedWhileSteady = 0;
+    std::string seen;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        std::string shown;
+        const auto start = std::chrono::steady_clock::now();
+        const RunStatistics::MachineSpeed quiet = RunWithProbes(nullptr, shown);
+        if (::testing::Test::HasFailure())
+            return;
+        if (!quiet.changed) {
+            EXPECT_EQ(shown.find("machine speed changed"), std::string::npos) << shown;
+            return;
+        }
+        const double alone = MachineAloneChangePercent(std::chrono::steady_clock::now() - start);
+        ASSERT_GE(alone, 0.0) << "the probe's work gave a wrong result";
+        if (alone <= RunStatistics::kSpeedChangePercent)
+            ++markedWhileSteady;
+        seen += "attempt " + std::to_string(attempt) + ": run marked " + std::to_string(quiet.changePercent)
+            + " %, machine alone afterwards " + std::to_string(alone) + " %\n";
+    }
+    ASSERT_LE(markedWhileSteady, kAttempts / 2) << seen;
+    GTEST_SKIP() << "the machine's own speed did not hold still in any attempt:\n" << seen;
+}
+
+TEST(MachineSpeedChangeTest, AMachineSlowedToHalfACoreIsMarked)
 {
     QuotaGroup group;
     if (!group.Usable())
         GTEST_SKIP() << "needs root and a writable cpu control group";
     std::string shown;
-    // The quiet half needs a machine with nothing else running (a build
-    // beside it moves the probes by tens of per cent): it runs when
-    // TARVIK_QUIET_MACHINE says so (scripts/test sets it). The machine's own hiccups (a shared
-    // host) can still move one probe by a few per cent, so a quiet machine
-    // must give a steady run at least once in three (on the shared host the
-    // suites run on, two runs in a row have been seen at 3.7 %).
-    const char* quietMachine = std::getenv("TARVIK_QUIET_MACHINE");
-    if (quietMachine != nullptr && std::string(quietMachine) == "1") {
-        RunStatistics::MachineSpeed quiet = RunWithProbes(group, false, shown);
-        for (int attempt = 2; quiet.changed && attempt <= 3; ++attempt)
-            quiet = RunWithProbes(group, false, shown);
-        EXPECT_FALSE(quiet.changed) << quiet.changePercent << " %";
-        EXPECT_EQ(shown.find("machine speed changed"), std::string::npos) << shown;
-    }
-
-    const RunStatistics::MachineSpeed slowed = RunWithProbes(group, true, shown);
+    const RunStatistics::MachineSpeed slowed = RunWithProbes(&group, shown);
     EXPECT_TRUE(slowed.changed);
     EXPECT_GT(slowed.changePercent, 30.0);
     EXPECT_NE(shown.find("machine speed changed"), std::string::npos) << shown;
