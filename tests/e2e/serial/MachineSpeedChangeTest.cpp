@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -182,6 +183,8 @@ TEST(MachineSpeedChangeTest, AQuietMachineIsNotMarked)
         if (::testing::Test::HasFailure())
             return;
         if (!quiet.changed) {
+            if (!seen.empty())
+                std::cout << "before the steady run:\n" << seen;
             EXPECT_EQ(shown.find("machine speed changed"), std::string::npos) << shown;
             return;
         }
