@@ -1,5 +1,6 @@
 #include "DesktopComposition.h"
 
+#include "DesktopSession.h"
 #include "XDisplayConnection.h"
 
 #include <wx/string.h>
@@ -10,9 +11,7 @@
 bool DesktopComposition::Query(bool& enabled)
 {
     enabled = false;
-    wxString sessionType;
-    wxGetEnv("XDG_SESSION_TYPE", &sessionType);
-    if (sessionType == "wayland" || (sessionType.empty() && wxGetEnv("WAYLAND_DISPLAY", nullptr))) {
+    if (DesktopSession::IsWayland()) {
         enabled = true;
         return true;
     }

@@ -1,22 +1,16 @@
 #include "ScreenSaverTimeout.h"
 
+#include "DesktopSession.h"
 #include "XDisplayConnection.h"
 #include "XErrorTrap.h"
 
 #include <gio/gio.h>
 
-#include <cstdlib>
 
 namespace {
 
 constexpr char kGnomeSession[] = "org.gnome.desktop.session";
 constexpr char kIdleDelay[] = "idle-delay";
-
-bool OnWayland()
-{
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return wayland != nullptr && *wayland != '\0';
-}
 
 // The desktop's own settings, when its schema is installed (GSettings ends
 // the program on a schema it does not know).
@@ -37,7 +31,7 @@ GSettings* GnomeSessionSettings()
 
 const char* ScreenSaverTimeoutSource()
 {
-    if (OnWayland()) {
+    if (DesktopSession::IsWayland()) {
         GSettings* settings = GnomeSessionSettings();
         if (settings == nullptr)
             return nullptr;
@@ -50,7 +44,7 @@ const char* ScreenSaverTimeoutSource()
 
 bool GetScreenSaverTimeout(int& seconds)
 {
-    if (OnWayland()) {
+    if (DesktopSession::IsWayland()) {
         GSettings* settings = GnomeSessionSettings();
         if (settings == nullptr)
             return false;
@@ -70,7 +64,7 @@ bool GetScreenSaverTimeout(int& seconds)
 
 bool SetScreenSaverTimeout(int seconds)
 {
-    if (OnWayland()) {
+    if (DesktopSession::IsWayland()) {
         GSettings* settings = GnomeSessionSettings();
         if (settings == nullptr)
             return false;

@@ -39,13 +39,20 @@ ToolVerb* Tool::FindVerb(const wxString& name) const
     return nullptr;
 }
 
+namespace {
+constexpr size_t kHelpColumns = 79;
+} // namespace
+
 wxString Tool::Usage() const
 {
     wxString usage = "usage: tarvik2014-tool [--verbose] VERB [ARGUMENTS]\n"
                      "       tarvik2014-tool --help | --version\n\nverbs:\n";
+    // Each verb's synopsis, then what it does below it, so that every line
+    // fits a terminal of 80 columns.
     for (const auto& verb : m_verbs)
-        usage += wxString::Format("  %-46s %s\n", verb->Synopsis(), verb->Summary());
-    usage += "\nExit codes: 0 success, 1 the check or operation failed, 2 bad input.";
+        usage += WrapWords(verb->Synopsis(), kHelpColumns, 2, 4) + WrapWords(verb->Summary(), kHelpColumns, 6, 6);
+    usage += "\n" + WrapWords("Exit codes: 0 success, 1 the check or operation failed, 2 bad input.", kHelpColumns, 0, 0);
+    usage.RemoveLast();
     return usage;
 }
 

@@ -1,5 +1,6 @@
 #include "ActionScreenCapture.h"
 
+#include "DesktopSession.h"
 #include "ScreenshotPortal.h"
 
 #include <wx/log.h>
@@ -77,16 +78,6 @@ void CopyPixels(Display* display, XImage* screen, const XWindowAttributes& attri
     }
 }
 
-// On a Wayland session X sees at most XWayland's own windows (and a rootless
-// XWayland gives no pixels at all): there the compositor's portal is asked first.
-bool IsWaylandSession()
-{
-    wxString sessionType;
-    wxGetEnv("XDG_SESSION_TYPE", &sessionType);
-    wxString waylandDisplay;
-    return sessionType == "wayland" || (wxGetEnv("WAYLAND_DISPLAY", &waylandDisplay) && !waylandDisplay.empty());
-}
-
 }  // namespace
 
 ActionScreenCapture::ActionScreenCapture(wxEvtHandler* handler, int eventId)
@@ -96,7 +87,10 @@ ActionScreenCapture::ActionScreenCapture(wxEvtHandler* handler, int eventId)
 
 wxImage ActionScreenCapture::GrabScreen()
 {
-    if (IsWaylandSession()) {
+    // On a Wayland session X sees at most XWayland's own windows (and a
+    // rootless XWayland gives no pixels at all): there the compositor's portal
+    // is asked first.
+    if (DesktopSession::IsWayland()) {
         ScreenshotPortal portal;
         const wxImage image = portal.Capture();
         if (image.IsOk()) {

@@ -1,6 +1,7 @@
 // Small stand-ins: proxy settings, television tuners, desktop composition.
 
 #include "DesktopComposition.h"
+#include "DesktopSession.h"
 #include "DvbTuners.h"
 #include "ProxySettings.h"
 
@@ -13,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 TEST(ProxySettings, ServerFromTheEnvironmentWithoutCredentials)
@@ -54,6 +56,24 @@ TEST(DvbTuners, OneNamePerAdapterFolder)
     EXPECT_TRUE(DvbTuners::Names().empty());
 }
 
+TEST(DesktopSession, WaylandWhenTheSessionSaysSoOrACompositorIsNamed)
+{
+    const struct {
+        std::optional<std::string> sessionType, waylandDisplay;
+        bool wayland;
+    } cases[] = {
+        {"wayland", std::nullopt, true}, {"x11", "wayland-0", true}, {"tty", "wayland-1", true},
+        {std::nullopt, "wayland-0", true}, {"x11", std::nullopt, false}, {"", "", false},
+        {std::nullopt, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        ScopedEnv type("XDG_SESSION_TYPE", c.sessionType);
+        ScopedEnv display("WAYLAND_DISPLAY", c.waylandDisplay);
+        EXPECT_EQ(DesktopSession::IsWayland(), c.wayland)
+            << c.sessionType.value_or("(unset)") << " / " << c.waylandDisplay.value_or("(unset)");
+    }
+}
+
 TEST(DesktopComposition, AWaylandSessionIsComposedAndOnXTheCompositorsSelectionDecides)
 {
     bool enabled = false;
@@ -63,6 +83,7 @@ TEST(DesktopComposition, AWaylandSessionIsComposedAndOnXTheCompositorsSelectionD
         EXPECT_TRUE(enabled);
     }
     ScopedEnv session("XDG_SESSION_TYPE", "x11");
+    ScopedEnv noCompositor("WAYLAND_DISPLAY", std::nullopt);
     {
         ScopedEnv noDisplay("DISPLAY", std::nullopt);
         EXPECT_FALSE(DesktopComposition::Query(enabled)) << "no display: not known";
