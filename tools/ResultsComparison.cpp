@@ -14,6 +14,8 @@ namespace {
 
 constexpr char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
 constexpr char kOverallLabel[] = "Overall rating";
+// The legend below the text table fits a terminal of 80 columns.
+constexpr size_t kLegendColumns = 79;
 constexpr char kUnknown[] = "unknown";
 
 wxString Number(double value, int decimals)
@@ -263,31 +265,44 @@ std::vector<std::vector<wxString>> ResultsComparison::Grid() const
 
 wxString ResultsComparison::ToText() const
 {
+    // Widths as the terminal shows the cells, so that columns line up also
+    // where the locale's stand-ins are longer than the signs they stand for.
     const std::vector<std::vector<wxString>> grid = Grid();
     std::vector<size_t> widths(grid.front().size(), 0);
     for (const auto& row : grid) {
         for (size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], row[i].length());
+            widths[i] = std::max(widths[i], ShownWidth(row[i]));
     }
     wxString text;
     for (const auto& row : grid) {
         wxString line;
         for (size_t i = 0; i < row.size(); ++i)
-            line += (i == 0 ? "" : "  ") + row[i] + wxString(' ', widths[i] - row[i].length());
+            line += (i == 0 ? "" : "  ") + row[i] + wxString(' ', widths[i] - ShownWidth(row[i]));
         text += line.Strip(wxString::trailing) + "\n";
     }
-    text += wxString::FromUTF8(
-                "\nRatings: \u00b1 N.N % (95 %, n = N) is the 95 % confidence interval of the rating over its n "
-                "iterations; xN.NN is the ratio to #1 with a verdict from Welch's t-test (5 %) over the iterations' "
-                "values: significant when it tells the two runs apart, otherwise the difference lies within the noise "
-                "of the runs (no verdict where either run has one iteration).\n"
-                "cv N.N% is the spread of the iteration scores; unstable: a spread above ")
-            + Number(RunStatistics::kUnstablePercent, 0) + "%; disturbed: other work took more than "
-            + Number(ResultItem::kDisturbedPercent, 0) + "% of the machine in an iteration.\n"
-            "Speed probe: the median time of the run's machine-speed probes (a slower machine takes longer); the "
-            "machine's speed changed when its probes lie more than "
-            + Number(RunStatistics::kSpeedChangePercent, 0) + " % apart.";
+    text += "\n";
+    for (const wxString& paragraph : Legend())
+        text += WrapWords(paragraph, kLegendColumns, 0, 0);
+    text.RemoveLast();
     return text;
+}
+
+// What the marks of the text table mean, a paragraph each.
+std::vector<wxString> ResultsComparison::Legend()
+{
+    return {
+        wxString::FromUTF8(
+            "Ratings: \u00b1 N.N % (95 %, n = N) is the 95 % confidence interval of the rating over its n "
+            "iterations; xN.NN is the ratio to #1 with a verdict from Welch's t-test (5 %) over the iterations' "
+            "values: significant when it tells the two runs apart, otherwise the difference lies within the noise "
+            "of the runs (no verdict where either run has one iteration)."),
+        "cv N.N% is the spread of the iteration scores; unstable: a spread above "
+            + Number(RunStatistics::kUnstablePercent, 0) + "%; disturbed: other work took more than "
+            + Number(ResultItem::kDisturbedPercent, 0) + "% of the machine in an iteration.",
+        "Speed probe: the median time of the run's machine-speed probes (a slower machine takes longer); the "
+        "machine's speed changed when its probes lie more than "
+            + Number(RunStatistics::kSpeedChangePercent, 0) + " % apart.",
+    };
 }
 
 wxString ResultsComparison::ToMarkdown() const

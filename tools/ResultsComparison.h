@@ -76,6 +76,7 @@ private:
     std::vector<std::vector<wxString>> Grid() const;
     wxString RatingCell(const Rating& rating, const Rating& reference) const;
     wxString ToText() const;
+    static std::vector<wxString> Legend();
     wxString ToMarkdown() const;
     wxString ToCsv() const;
     wxString ToJson() const;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iconv.h>
 #include <langinfo.h>
+#include <wchar.h>
 
 namespace {
 
@@ -150,6 +151,19 @@ wxString CsvField(const wxString& text)
     wxString doubled = text;
     doubled.Replace("\"", "\"\"");
     return "\"" + doubled + "\"";
+}
+
+size_t ShownWidth(const wxString& text)
+{
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr || !IsUtf8(codeset))
+        return EncodeForCharset(text, codeset != nullptr ? codeset : "ANSI_X3.4-1968").size();
+    size_t width = 0;
+    for (const wxUniChar c : text) {
+        const int columns = wcwidth(static_cast<wchar_t>(c.GetValue()));
+        width += columns < 0 ? 1 : static_cast<size_t>(columns);
+    }
+    return width;
 }
 
 wxString OneLine(const wxString& text)

@@ -20,6 +20,10 @@ wxString CsvField(const wxString& text);
 // becomes an ASCII stand-in ("+/-" for the plus-minus sign, "(R)", "(TM)") or
 // "?", so that nothing is lost silently or shown as stray bytes.
 std::string EncodeForCharset(const wxString& text, const wxString& codeset);
+// How many columns of a terminal the text takes once written (in the
+// character set of the user's locale, stand-ins included): in UTF-8 wide
+// characters count twice; in another set, each byte once.
+size_t ShownWidth(const wxString& text);
 
 // The text on one line: control characters (line breaks, tabs, terminal
 // escapes, C1 controls) become blanks, so that a field cannot break a table.

@@ -223,6 +223,25 @@ std::string LineOf(const std::string& text, const std::string& label)
     return text.substr(at + 1, text.find('\n', at + 1) - at - 1);
 }
 
+// The terminal columns of text in UTF-8 or ASCII with no wide characters: one
+// per character.
+size_t ShownColumns(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char b) { return (b & 0xc0) != 0x80; }));
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 TEST_F(ResultsVerbTest, ShowSetsThisSystemBesideTheInstalledCalibrationSystem)
 {
     const std::string run = SaveRun("run.fdr", true, 1.0, true);
@@ -851,6 +870,17 @@ TEST_F(ResultsCompareTest, NonAsciiTextIsRightUnderEveryLocale)
         if (std::string(c.locale) == "C")
             EXPECT_TRUE(std::all_of(text.out.begin(), text.out.end(), [](char b) { return (b & 0x80) == 0; }))
                 << text.out;
+        // The second file's column starts in the same terminal column on every
+        // row, the stand-ins' extra characters counted; the legend below fits
+        // 80 columns.
+        const std::string header = text.out.substr(0, text.out.find('\n'));
+        const size_t secondColumn = ShownColumns(header.substr(0, header.find("#2")));
+        const std::string overall = LineOf(text.out, "Overall rating");
+        EXPECT_EQ(ShownColumns(overall.substr(0, overall.find("2307.38"))), secondColumn) << c.locale << ":\n"
+                                                                                        << text.out;
+        const std::string legend = text.out.substr(text.out.find("\n\n") + 2);
+        for (const std::string& line : SplitLines(legend))
+            EXPECT_LT(ShownColumns(line), 80u) << c.locale << ": " << line;
     }
 }
 
