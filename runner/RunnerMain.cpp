@@ -3,6 +3,7 @@
 #include "ProductIdentity.h"
 #include "StandAloneApp.h"
 #include "ToolkitBackend.h"
+#include "WordWrap.h"
 
 #include <wx/arrstr.h>
 #include <wx/init.h>
@@ -21,12 +22,19 @@ constexpr char kHelpFooter[] =
     "the runner ends after it. See man tarvik2014.";
 
 // The usage text is laid out with tabs for a message box; on a terminal the
-// descriptions line up in one column of blanks.
+// descriptions line up in one column of blanks, and the synopsis of every
+// option is wrapped to fit 80 columns.
 wxString ForTerminal(const wxString& usage)
 {
     constexpr size_t kColumn = 27;
+    constexpr size_t kTerminalColumns = 79;
+    const wxString synopsis = "Usage: ";
     wxString text;
     for (wxString line : wxSplit(usage, '\n', '\0')) {
+        if (line.StartsWith(synopsis)) {
+            text << WrapWords(line, kTerminalColumns, 0, synopsis.length());
+            continue;
+        }
         const size_t tab = line.find('\t');
         if (tab != wxString::npos) {
             wxString head = line.substr(0, tab);

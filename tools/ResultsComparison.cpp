@@ -4,6 +4,7 @@
 #include "RunStatistics.h"
 #include "SysDesController.h"
 #include "ToolOutput.h"
+#include "WordWrap.h"
 #include "Xml2Document.h"
 #include "XmlText.h"
 

@@ -11,6 +11,7 @@
 #include "SpeedProbeVerb.h"
 #include "SysinfoVerb.h"
 #include "ToolOutput.h"
+#include "WordWrap.h"
 #include "VerifyVerb.h"
 #include "WorkloadVerb.h"
 

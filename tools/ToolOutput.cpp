@@ -1,7 +1,5 @@
 #include "ToolOutput.h"
 
-#include <wx/arrstr.h>
-
 #include <cstdio>
 #include <iconv.h>
 #include <langinfo.h>
@@ -172,28 +170,6 @@ wxString OneLine(const wxString& text)
     for (wxUniChar c : text)
         line += c.GetValue() < 0x20 || (c.GetValue() >= 0x7f && c.GetValue() <= 0x9f) ? wxUniChar(' ') : c;
     return line;
-}
-
-wxString WrapWords(const wxString& text, size_t width, size_t firstIndent, size_t restIndent)
-{
-    wxString wrapped;
-    wxString line;
-    for (const wxString& word : wxSplit(text, ' ', '\0')) {
-        if (word.empty())
-            continue;
-        if (!line.empty() && line.length() + 1 + word.length() > width) {
-            wrapped << line << "\n";
-            line.clear();
-        }
-        if (line.empty())
-            line = wxString(' ', wrapped.empty() ? firstIndent : restIndent);
-        else
-            line << " ";
-        line << word;
-    }
-    if (!line.empty())
-        wrapped << line << "\n";
-    return wrapped;
 }
 
 wxString CsvRow(std::initializer_list<wxString> fields)

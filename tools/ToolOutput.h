@@ -30,7 +30,3 @@ size_t ShownWidth(const wxString& text);
 wxString OneLine(const wxString& text);
 // One CSV record of the fields, each quoted as needed.
 wxString CsvRow(std::initializer_list<wxString> fields);
-// The text broken at blanks into lines of at most width characters, the first
-// starting with firstIndent blanks and the others with restIndent (a word
-// longer than a line stands alone); each line ends with a line feed.
-wxString WrapWords(const wxString& text, size_t width, size_t firstIndent, size_t restIndent);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -46,6 +47,13 @@ TEST(ProgramInformation, EveryProgramAnswersHelpAndVersionWithoutADisplay)
         for (const char* part : program.helpParts)
             EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
         EXPECT_EQ(help.err, "");
+        // Every line fits a terminal of 80 columns (the help texts are ASCII).
+        size_t lineStart = 0;
+        while (lineStart < help.out.size()) {
+            const size_t lineEnd = std::min(help.out.find('\n', lineStart), help.out.size());
+            EXPECT_LT(lineEnd - lineStart, 80u) << help.out.substr(lineStart, lineEnd - lineStart);
+            lineStart = lineEnd + 1;
+        }
     }
 }
 
