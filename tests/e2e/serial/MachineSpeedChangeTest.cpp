@@ -165,9 +165,9 @@ double MachineAloneChangePercent(std::chrono::steady_clock::duration stretch)
 // machine's own speed by several per cent now and then, and a run in such a
 // stretch is rightly marked. So each marked run is followed by the same probe
 // in this process, alone, over as long as the run took: a run marked while
-// the machine alone stayed steady is the runner's fault. The test fails when
-// most attempts are such, passes on the first unmarked run, and is skipped
-// when the machine itself never held still.
+// the machine alone stayed steady is the runner's fault. The test passes on
+// the first unmarked run, fails when most attempts were the runner's fault,
+// and is skipped otherwise (the machine itself did not hold still).
 TEST(MachineSpeedChangeTest, AQuietMachineIsNotMarked)
 {
     const char* quietMachine = std::getenv("TARVIK_QUIET_MACHINE");
@@ -196,7 +196,7 @@ TEST(MachineSpeedChangeTest, AQuietMachineIsNotMarked)
             + " %, machine alone afterwards " + std::to_string(alone) + " %\n";
     }
     ASSERT_LE(markedWhileSteady, kAttempts / 2) << seen;
-    GTEST_SKIP() << "the machine's own speed did not hold still in any attempt:\n" << seen;
+    GTEST_SKIP() << "every run was marked, and in most attempts the machine alone moved as much:\n" << seen;
 }
 
 TEST(MachineSpeedChangeTest, AMachineSlowedToHalfACoreIsMarked)
