@@ -135,8 +135,9 @@ RunStatistics::MachineSpeed RunWithProbes(const QuotaGroup* slowDown, std::strin
 }
 
 // How much the machine's own speed moved over a stretch as long as a run,
-// with nothing of ours running: probes back to back in this process, and the
-// spread of four of them spaced as evenly as a run's four probes are.
+// with nothing of ours running: probes back to back in this process, the
+// slowest over the fastest. Every probe counts, so that a hiccup of the
+// machine anywhere in the stretch shows, as it could have in the run.
 double MachineAloneChangePercent(std::chrono::steady_clock::duration stretch)
 {
     std::vector<double> probes;
@@ -147,14 +148,8 @@ double MachineAloneChangePercent(std::chrono::steady_clock::duration stretch)
             return -1.0;
         probes.push_back(probe.seconds);
     } while (std::chrono::steady_clock::now() < end || probes.size() < 4);
-    double fastest = probes.front();
-    double slowest = probes.front();
-    for (size_t index = 1; index < 4; ++index) {
-        const double seconds = probes[index * (probes.size() - 1) / 3];
-        fastest = std::min(fastest, seconds);
-        slowest = std::max(slowest, seconds);
-    }
-    return (slowest / fastest - 1.0) * 100.0;
+    const auto [fastest, slowest] = std::minmax_element(probes.begin(), probes.end());
+    return (*slowest / *fastest - 1.0) * 100.0;
 }
 
 } // namespace
@@ -165,9 +160,10 @@ double MachineAloneChangePercent(std::chrono::steady_clock::duration stretch)
 // machine's own speed by several per cent now and then, and a run in such a
 // stretch is rightly marked. So each marked run is followed by the same probe
 // in this process, alone, over as long as the run took: a run marked while
-// the machine alone stayed steady is the runner's fault. The test passes on
-// the first unmarked run, fails when most attempts were the runner's fault,
-// and is skipped otherwise (the machine itself did not hold still).
+// the machine alone stayed within the mark is the runner's fault. The test
+// passes on the first unmarked run, fails when most attempts were the
+// runner's fault, and is skipped otherwise (the machine itself did not hold
+// still).
 TEST(MachineSpeedChangeTest, AQuietMachineIsNotMarked)
 {
     const char* quietMachine = std::getenv("TARVIK_QUIET_MACHINE");
