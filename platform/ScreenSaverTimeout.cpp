@@ -6,7 +6,6 @@
 
 #include <gio/gio.h>
 
-
 namespace {
 
 constexpr char kGnomeSession[] = "org.gnome.desktop.session";

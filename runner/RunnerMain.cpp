@@ -27,12 +27,11 @@ constexpr char kHelpFooter[] =
 wxString ForTerminal(const wxString& usage)
 {
     constexpr size_t kColumn = 27;
-    constexpr size_t kTerminalColumns = 79;
     const wxString synopsis = "Usage: ";
     wxString text;
     for (wxString line : wxSplit(usage, '\n', '\0')) {
         if (line.StartsWith(synopsis)) {
-            text << WrapWords(line, kTerminalColumns, 0, synopsis.length());
+            text << WrapWords(line, kTerminalLineWidth, 0, synopsis.length());
             continue;
         }
         const size_t tab = line.find('\t');

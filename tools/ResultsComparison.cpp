@@ -15,8 +15,6 @@ namespace {
 
 constexpr char kDateFormat[] = "%Y-%m-%d %H:%M:%S";
 constexpr char kOverallLabel[] = "Overall rating";
-// The legend below the text table fits a terminal of 80 columns.
-constexpr size_t kLegendColumns = 79;
 constexpr char kUnknown[] = "unknown";
 
 wxString Number(double value, int decimals)
@@ -269,21 +267,25 @@ wxString ResultsComparison::ToText() const
     // Widths as the terminal shows the cells, so that columns line up also
     // where the locale's stand-ins are longer than the signs they stand for.
     const std::vector<std::vector<wxString>> grid = Grid();
+    std::vector<std::vector<size_t>> cellWidths;
     std::vector<size_t> widths(grid.front().size(), 0);
     for (const auto& row : grid) {
-        for (size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], ShownWidth(row[i]));
+        std::vector<size_t>& rowWidths = cellWidths.emplace_back();
+        for (size_t i = 0; i < row.size(); ++i) {
+            rowWidths.push_back(ShownWidth(row[i]));
+            widths[i] = std::max(widths[i], rowWidths[i]);
+        }
     }
     wxString text;
-    for (const auto& row : grid) {
+    for (size_t r = 0; r < grid.size(); ++r) {
         wxString line;
-        for (size_t i = 0; i < row.size(); ++i)
-            line += (i == 0 ? "" : "  ") + row[i] + wxString(' ', widths[i] - ShownWidth(row[i]));
+        for (size_t i = 0; i < grid[r].size(); ++i)
+            line += (i == 0 ? "" : "  ") + grid[r][i] + wxString(' ', widths[i] - cellWidths[r][i]);
         text += line.Strip(wxString::trailing) + "\n";
     }
     text += "\n";
     for (const wxString& paragraph : Legend())
-        text += WrapWords(paragraph, kLegendColumns, 0, 0);
+        text += WrapWords(paragraph, kTerminalLineWidth, 0, 0);
     text.RemoveLast();
     return text;
 }

@@ -11,8 +11,8 @@
 #include "SpeedProbeVerb.h"
 #include "SysinfoVerb.h"
 #include "ToolOutput.h"
-#include "WordWrap.h"
 #include "VerifyVerb.h"
+#include "WordWrap.h"
 #include "WorkloadVerb.h"
 
 #include <wx/log.h>
@@ -40,10 +40,6 @@ ToolVerb* Tool::FindVerb(const wxString& name) const
     return nullptr;
 }
 
-namespace {
-constexpr size_t kHelpColumns = 79;
-} // namespace
-
 wxString Tool::Usage() const
 {
     wxString usage = "usage: tarvik2014-tool [--verbose] VERB [ARGUMENTS]\n"
@@ -51,8 +47,8 @@ wxString Tool::Usage() const
     // Each verb's synopsis, then what it does below it, so that every line
     // fits a terminal of 80 columns.
     for (const auto& verb : m_verbs)
-        usage += WrapWords(verb->Synopsis(), kHelpColumns, 2, 4) + WrapWords(verb->Summary(), kHelpColumns, 6, 6);
-    usage += "\n" + WrapWords("Exit codes: 0 success, 1 the check or operation failed, 2 bad input.", kHelpColumns, 0, 0);
+        usage += WrapWords(verb->Synopsis(), kTerminalLineWidth, 2, 4) + WrapWords(verb->Summary(), kTerminalLineWidth, 6, 6);
+    usage += "\n" + WrapWords("Exit codes: 0 success, 1 the check or operation failed, 2 bad input.", kTerminalLineWidth, 0, 0);
     usage.RemoveLast();
     return usage;
 }

@@ -49,11 +49,17 @@ const char* AsciiStandIn(wxUint32 code)
     }
 }
 
+// The character set of the user's locale (the tool takes LC_CTYPE from the
+// environment at start).
+wxString UserCodeset()
+{
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr ? codeset : "ANSI_X3.4-1968";
+}
+
 void Write(std::FILE* stream, const wxString& text)
 {
-    // The tool takes LC_CTYPE from the environment at start.
-    const char* codeset = nl_langinfo(CODESET);
-    const std::string bytes = EncodeForCharset(text, codeset != nullptr ? codeset : "ANSI_X3.4-1968");
+    const std::string bytes = EncodeForCharset(text, UserCodeset());
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
@@ -153,9 +159,9 @@ wxString CsvField(const wxString& text)
 
 size_t ShownWidth(const wxString& text)
 {
-    const char* codeset = nl_langinfo(CODESET);
-    if (codeset == nullptr || !IsUtf8(codeset))
-        return EncodeForCharset(text, codeset != nullptr ? codeset : "ANSI_X3.4-1968").size();
+    const wxString codeset = UserCodeset();
+    if (!IsUtf8(codeset))
+        return EncodeForCharset(text, codeset).size();
     size_t width = 0;
     for (const wxUniChar c : text) {
         const int columns = wcwidth(static_cast<wchar_t>(c.GetValue()));

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -48,12 +47,8 @@ TEST(ProgramInformation, EveryProgramAnswersHelpAndVersionWithoutADisplay)
             EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help.out;
         EXPECT_EQ(help.err, "");
         // Every line fits a terminal of 80 columns (the help texts are ASCII).
-        size_t lineStart = 0;
-        while (lineStart < help.out.size()) {
-            const size_t lineEnd = std::min(help.out.find('\n', lineStart), help.out.size());
-            EXPECT_LT(lineEnd - lineStart, 80u) << help.out.substr(lineStart, lineEnd - lineStart);
-            lineStart = lineEnd + 1;
-        }
+        for (const std::string& line : Lines(help.out))
+            EXPECT_LT(line.size(), 80u) << line;
     }
 }
 

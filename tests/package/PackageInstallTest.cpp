@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,15 +56,6 @@ CommandOutcome RunAs(const std::string& account, const std::string& command)
     for (const std::string& word : AsAccount(account, command))
         line += ShellQuote(word) + " ";
     return RunCommand(line);
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 // Every file and link the package holds, as installed paths.

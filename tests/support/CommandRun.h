@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What a command run through the shell left behind.
 struct CommandOutcome {
@@ -22,3 +23,5 @@ std::string ToolPath();
 CommandOutcome RunTool(const std::string& arguments);
 
 int CountLines(const std::string& text);
+// The text's lines, without their line feeds (a last line without one counts).
+std::vector<std::string> Lines(const std::string& text);

@@ -230,18 +230,6 @@ size_t ShownColumns(const std::string& text)
     return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char b) { return (b & 0xc0) != 0x80; }));
 }
 
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 TEST_F(ResultsVerbTest, ShowSetsThisSystemBesideTheInstalledCalibrationSystem)
 {
     const std::string run = SaveRun("run.fdr", true, 1.0, true);
@@ -879,7 +867,7 @@ TEST_F(ResultsCompareTest, NonAsciiTextIsRightUnderEveryLocale)
         EXPECT_EQ(ShownColumns(overall.substr(0, overall.find("2307.38"))), secondColumn) << c.locale << ":\n"
                                                                                         << text.out;
         const std::string legend = text.out.substr(text.out.find("\n\n") + 2);
-        for (const std::string& line : SplitLines(legend))
+        for (const std::string& line : Lines(legend))
             EXPECT_LT(ShownColumns(line), 80u) << c.locale << ": " << line;
     }
 }
